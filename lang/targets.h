@@ -181,4 +181,15 @@ struct Entry {
 
 using Table = std::span<const Entry>;
 
+// True when no target appears twice; the tables check it at compile time.
+constexpr bool targetsUnique(std::span<const Entry> entries) {
+  bool seen[kTargetCount] = {};
+  for (const Entry& e : entries) {
+    const int i = static_cast<int>(e.target);
+    if (i < 0 || i >= kTargetCount || seen[i]) return false;
+    seen[i] = true;
+  }
+  return true;
+}
+
 }  // namespace lang

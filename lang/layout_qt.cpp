@@ -1,0 +1,61 @@
+#include "lang/layout_qt.h"
+
+#include "platform/screen.h"
+
+#include <QWidget>
+#include <QtGlobal>
+
+namespace lang {
+
+WidgetLayoutForm::WidgetLayoutForm(QWidget& form) : form_(form)
+{
+  // One lookup table per pass instead of a tree walk for each of the few
+  // hundred reads; the first widget of a name wins, as findChild would.
+  const auto children = form.findChildren<QWidget*>();
+  for (QWidget* w : children) {
+    const QString name = w->objectName();
+    if (!name.isEmpty() && !byName_.contains(name)) byName_.insert(name, w);
+  }
+}
+
+QWidget* WidgetLayoutForm::find(std::string_view control) const
+{
+  const QString name = QString::fromUtf8(control.data(), qsizetype(control.size()));
+  QWidget* w = byName_.value(name, nullptr);
+  // A window without one of the controls is a build fault, not a user's
+  // problem: say so once per lookup and leave everything else in place.
+  if (!w) qWarning("layout pass: the main window has no control %s", qPrintable(name));
+  return w;
+}
+
+int WidgetLayoutForm::bound(std::string_view control, Bound which) const
+{
+  const QWidget* w = find(control);
+  if (!w) return 0;
+  const QRect g = w->geometry();
+  switch (which) {
+    case Bound::Left: return g.x();
+    case Bound::Top: return g.y();
+    case Bound::Width: return g.width();
+    case Bound::Height: return g.height();
+  }
+  return 0;
+}
+
+void WidgetLayoutForm::setBound(std::string_view control, Bound which, int value)
+{
+  QWidget* w = find(control);
+  if (!w) return;
+  switch (which) {
+    case Bound::Left: w->move(value, w->y()); break;
+    case Bound::Top: w->move(w->x(), value); break;
+    case Bound::Width: w->resize(value, w->height()); break;
+    case Bound::Height: w->resize(w->width(), value); break;
+  }
+}
+
+int WidgetLayoutForm::outerWidth() const { return platform::outerSize(form_).width(); }
+
+int WidgetLayoutForm::outerHeight() const { return platform::outerSize(form_).height(); }
+
+}  // namespace lang

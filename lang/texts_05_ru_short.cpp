@@ -1,0 +1,34 @@
+// The short Russian set (language code 5, also used for every code without
+// a table of its own): the window caption and fourteen labels only. It fills
+// no message slot, so with this set every slot stays as it was. The padding
+// blanks are part of the texts; the "c" opening the second line of lbUst is
+// Latin.
+#include "lang/tables.h"
+
+namespace lang {
+namespace {
+using T = Target;
+
+constexpr Entry kEntries[] = {
+    {T::WindowCaption, u"Настройка извещателей Талвир v2.70"},
+    {T::sLabel1, u"Сведения об извещателе"},
+    {T::lbAddress, u"Уникальный\r\n    номер\r\nизвещателя"},
+    {T::lbAddress2, u"Выберите необходимый номер       извещателя на линии"},
+    {T::lbRxPower, u"   Напряжение\r\n      питания\r\nна приёмнике (В)"},
+    {T::lbRxPower2, u"Допустимый диапазон питания              от 9 В до 30 В"},
+    {T::lbLetter, u"Литера"},
+    {T::lbLetter2, u"Номер литеры, установленный на       приёмнике должен совпадать с             литерой на передатчике"},
+    {T::sLabel7, u"Панель настройки извещателя"},
+    {T::lbUst, u"Уровень входного\r\n     cигнала на\r\n     приёмнике"},
+    {T::lbTres, u" Значение порога\r\nчувствительности"},
+    {T::lbSpeed, u"       Скорость\r\n    преодоления\r\nохраняемой зоны"},
+    {T::lbSpeed2, u"2- высокая скорость (до 10 м/с)\r\n1- средняя скорость (до 4 м/с)\r\n0- низкая скорость (до 1 м/с)"},
+    {T::lbWaitTres, u"Установка порога..."},
+    {T::lbCountDevice, u"Найдено : 0"},
+};
+static_assert(targetsUnique(kEntries));
+}  // namespace
+
+const Table kTableRussianShort{kEntries};
+
+}  // namespace lang

@@ -1,0 +1,144 @@
+#include "link/device.h"
+
+#include "link/frames.h"
+#include "link/serial_port.h"
+
+#include <cstring>
+#include <mutex>
+
+VELMTARVEK1* TheDevice = nullptr;
+
+namespace {
+
+// The sender expected in a reply: the addressed number, or none for the
+// whole line, where any sensor may answer.
+int expectedSender(std::uint16_t address) {
+  const int low = address & 0xFF;
+  return low == BroadcastAddress ? -1 : low;
+}
+
+bool senderMatches(std::uint8_t sender, int expected) { return expected < 0 || sender == expected; }
+
+// Write one request and read its 8-byte reply, both under the port's
+// exchange lock, so the other thread can neither purge this reply away nor
+// read it as its own.
+int longExchange(SerialPort* port, const std::uint8_t* request, int size, std::uint8_t awaited, int sender,
+                 unsigned char* out) {
+  if (port == nullptr)
+    return -1;
+  std::lock_guard lock(port->exchangeLock);
+  int count = size;
+  if (port->Write(request, count) != 0)
+    return -1;
+  unsigned char reply[LongFrameSize];
+  int got = 0;
+  const int read = port->isOpen() ? port->Read(reply, LongFrameSize, got) : -1;
+  port->lastActivity = TickCount();
+  if (read != 0 || got < static_cast<int>(LongFrameSize))
+    return -1;
+  if (!frameCrcMatches(reply, LongFrameSize) || reply[1] != awaited || !senderMatches(reply[0], sender))
+    return -2;
+  std::memcpy(out, reply + 2, ExchangeResultSize);
+  return 0;
+}
+
+} // namespace
+
+VELMMBDevice::VELMMBDevice(std::uint16_t address, SerialPort* port) : port(port), address(address) {}
+
+VELMMBDevice::~VELMMBDevice() = default;
+
+int VELMMBDevice::QueryInfo(std::uint16_t address, unsigned char* out) {
+  const auto frame = makeInfoRequest(address);
+  return longExchange(port, frame.data(), static_cast<int>(frame.size()), ReplyInfo, expectedSender(address), out);
+}
+
+int VELMMBDevice::SendControl(std::uint16_t address, std::uint8_t p1, std::uint8_t key, unsigned char* out) {
+  const auto frame = makeControlRequest(address, p1, key);
+  return longExchange(port, frame.data(), static_cast<int>(frame.size()), ReplyControl, expectedSender(address), out);
+}
+
+int VELMMBDevice::SendSpeed(std::uint16_t address, std::uint8_t p1, std::uint8_t speedCode, unsigned char* out) {
+  const auto frame = makeSpeedRequest(address, p1, speedCode);
+  return longExchange(port, frame.data(), static_cast<int>(frame.size()), ReplyControl, expectedSender(address), out);
+}
+
+int VELMMBDevice::WriteSetting(std::uint16_t address, std::uint8_t selector, std::uint8_t value, unsigned char* out) {
+  const auto frame = makeSettingRequest(address, selector, value);
+  return longExchange(port, frame.data(), static_cast<int>(frame.size()), ReplySetting, -1, out);
+}
+
+int VELMMBDevice::QueryState(std::uint16_t address, unsigned char* out) {
+  if (port == nullptr)
+    return -1;
+  const int sender = expectedSender(address);
+  const auto frame = makeStateRequest(address);
+  std::lock_guard lock(port->exchangeLock);
+  int count = static_cast<int>(frame.size());
+  if (port->Write(frame.data(), count) != 0)
+    return -1;
+
+  // Byte by byte, since the code tells the length: 0x44 and 0x4A end after
+  // three bytes, 0x45 after eight.
+  std::uint8_t reply[LongFrameSize];
+  for (std::size_t pos = 0; pos < LongFrameSize; ++pos) {
+    unsigned char byte = 0;
+    int got = 0;
+    if (port->Read(&byte, 1, got) != 0)
+      reply[pos] = 0xFF;
+    else if (got == 0)
+      return -1;
+    else
+      reply[pos] = byte;
+    if (pos == 2 && (reply[1] == ReplyStateNorm || reply[1] == ReplyStateThird) &&
+        frameCrcMatches(reply, ShortFrameSize) && senderMatches(reply[0], sender)) {
+      out[0] = reply[1];
+      return 0;
+    }
+  }
+  if (reply[1] == ReplyStateLong && frameCrcMatches(reply, LongFrameSize) && senderMatches(reply[0], sender))
+    std::memcpy(out, reply + 1, ExchangeResultSize);
+  return 0;
+}
+
+VELMTARVEK1::VELMTARVEK1(std::uint16_t address, SerialPort* port) : VELMMBDevice(address, port) {}
+
+VELMTARVEK1::~VELMTARVEK1() = default;
+
+void VELMTARVEK1::Reserved() {}
+
+StatusReading decodeStatus(const unsigned char* out) {
+  StatusReading r;
+  r.rawValue = out[1];
+  r.modeBits = out[2] & 0x07;
+  r.speedCode = (out[2] & 0x38) >> 3;
+  r.letter = out[3] & 0x07;
+  r.supplyVolts = supplyVoltsFromRaw(out[4]);
+  return r;
+}
+
+float supplyVoltsFromRaw(std::uint8_t raw) { return static_cast<float>(raw * 0.15 + 2.5); }
+
+std::uint8_t decodeLineState(const unsigned char* out, std::uint8_t current) {
+  switch (out[0]) {
+  case ReplyStateThird: return LineThird;
+  case ReplyStateNorm: return LineNorm;
+  case ReplyStateLong:
+    if (out[1] == 0)
+      return LineNorm;
+    if (out[1] == 4)
+      return LineAlarm;
+    return current;
+  default: return current;
+  }
+}
+
+int decodeMode(int modeBits, int current) {
+  switch (modeBits) {
+  case ModeBitsNormal: return ModeNormal;
+  case ModeBitsAdjustment: return ModeAdjustment;
+  case ModeBitsThreshold: return ModeThreshold;
+  case ModeBitsNone: return ModeNone;
+  default: return current;
+  }
+}

@@ -1,0 +1,127 @@
+#include "link/serial_port.h"
+
+#include "platform/serial_posix.h"
+
+const int BaudRates[BaudRateCount] = {1200, 2400, 4800, 9600, 19200};
+
+SerialPort* ThePort = new SerialPort;
+PortSettings ThePortSettings;
+
+std::uint32_t TickCount() { return platform::monotonicTickMs(); }
+
+namespace {
+
+platform::Parity parityOf(int code) {
+  switch (code) {
+  case 0: return platform::Parity::None;
+  case 1: return platform::Parity::Odd;
+  case 2: return platform::Parity::Even;
+  case 3: return platform::Parity::Mark;
+  case 4: return platform::Parity::Space;
+  default: return platform::Parity::Keep;
+  }
+}
+
+platform::StopBits stopBitsOf(int code) {
+  switch (code) {
+  case 0: return platform::StopBits::One;
+  case 1: return platform::StopBits::OneAndHalf;
+  case 2: return platform::StopBits::Two;
+  default: return platform::StopBits::Keep;
+  }
+}
+
+} // namespace
+
+SerialPort::SerialPort() { Init(); }
+
+SerialPort::~SerialPort() { Close(); }
+
+void SerialPort::Init() {
+  std::lock_guard lock(exchangeLock);
+  const int fd = portHandle.exchange(ClosedHandle);
+  platform::serialClose(fd);
+  portName.clear();
+  portNumber = 0;
+  baudIndex = 3;
+  parity = 0;
+  stopBits = 2;
+  timeoutMs = 100;
+  writePauseMs = 0;
+  lastActivity = TickCount();
+}
+
+int SerialPort::Configure(const PortSettings& settings) {
+  std::lock_guard lock(exchangeLock);
+  platform::serialClose(portHandle.exchange(ClosedHandle));
+  portName = settings.portName != nullptr ? settings.portName : "";
+  portNumber = settings.portNumber;
+  baudIndex = settings.baudIndex;
+  parity = settings.parity;
+  stopBits = settings.stopBits;
+  timeoutMs = settings.timeoutMs;
+  writePauseMs = settings.writePauseMs;
+  return 0;
+}
+
+int SerialPort::Open() {
+  std::lock_guard lock(exchangeLock);
+  // Opening twice would leak the first descriptor and keep the line locked.
+  platform::serialClose(portHandle.exchange(ClosedHandle));
+  const int fd = platform::serialOpenExclusive(portName.c_str());
+  if (fd < 0)
+    return -1;
+  platform::LineSettings line;
+  line.baud = baudIndex >= 0 && baudIndex < BaudRateCount ? BaudRates[baudIndex] : BaudRates[0];
+  line.parity = parityOf(parity);
+  line.stopBits = stopBitsOf(stopBits);
+  // A line that refuses a setting stays open with what it keeps; the
+  // exchanges then fail or succeed on their own.
+  platform::serialSetLine(fd, line);
+  platform::serialPurge(fd, true, false);
+  portHandle = fd;
+  return 0;
+}
+
+int SerialPort::Close() {
+  std::lock_guard lock(exchangeLock);
+  platform::serialClose(portHandle.exchange(ClosedHandle));
+  return 0;
+}
+
+int SerialPort::Write(const unsigned char* data, int& count) {
+  while (TickCount() - lastActivity.load() < static_cast<std::uint32_t>(writePauseMs > 0 ? writePauseMs : 0))
+    platform::sleepMs(1);
+
+  int result = -1;
+  {
+    std::lock_guard lock(writeLock);
+    const int fd = portHandle.load();
+    if (fd == ClosedHandle) {
+      count = 0;
+    } else {
+      // There is no error state to clear on a POSIX line after a failed
+      // purge; the write goes ahead either way.
+      platform::serialPurge(fd, true, true);
+      const std::size_t size = count > 0 ? static_cast<std::size_t>(count) : 0;
+      std::size_t written = 0;
+      const auto status = platform::serialWrite(fd, data, size, timeoutMs + static_cast<int>(size), written);
+      count = static_cast<int>(written);
+      result = status == platform::IoStatus::Ok ? 0 : -1;
+    }
+  }
+  lastActivity = TickCount();
+  return result;
+}
+
+int SerialPort::Read(unsigned char* buffer, int count, int& got) {
+  got = 0;
+  const int fd = portHandle.load();
+  if (fd == ClosedHandle)
+    return -1;
+  const std::size_t size = count > 0 ? static_cast<std::size_t>(count) : 0;
+  std::size_t n = 0;
+  const auto status = platform::serialRead(fd, buffer, size, timeoutMs, timeoutMs + static_cast<int>(size), n);
+  got = static_cast<int>(n);
+  return status == platform::IoStatus::Ok ? 0 : -1;
+}

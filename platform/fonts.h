@@ -1,0 +1,22 @@
+#pragma once
+// The fonts the windows are designed for. registerFonts() (call once after
+// the application object exists) adds Tahoma and Tahoma Bold from Wine's
+// font folder when present; without them "Tahoma" falls back to the system
+// sans. It also makes the CJK font the fallback of the design faces, so
+// Korean and Chinese captions get glyphs.
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// Returns the families added (empty when none was found).
+QStringList registerFonts();
+
+// Where registerFonts looks for Tahoma (tests may add a folder first).
+QStringList tahomaFiles();
+
+// The family that stands in for CJK glyphs.
+QString cjkFallbackFamily();
+
+}  // namespace platform

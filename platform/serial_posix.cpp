@@ -1,0 +1,242 @@
+#include "platform/serial_posix.h"
+
+#include "platform/deadline.h"
+
+#include <cerrno>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::optional<speed_t> speedOf(int baud) {
+  switch (baud) {
+  case 1200: return B1200;
+  case 2400: return B2400;
+  case 4800: return B4800;
+  case 9600: return B9600;
+  case 19200: return B19200;
+  case 38400: return B38400;
+  case 57600: return B57600;
+  case 115200: return B115200;
+  default: return std::nullopt;
+  }
+}
+
+int baudOf(speed_t speed) {
+  switch (speed) {
+  case B1200: return 1200;
+  case B2400: return 2400;
+  case B4800: return 4800;
+  case B9600: return 9600;
+  case B19200: return 19200;
+  case B38400: return 38400;
+  case B57600: return 57600;
+  case B115200: return 115200;
+  default: return 0;
+  }
+}
+
+// Waits until the driver's output queue is empty or the deadline passes,
+// sleeping about as long as the queued bytes need on the wire.
+void waitDrained(int fd, const Deadline& deadline) {
+  termios tio{};
+  const int baud = tcgetattr(fd, &tio) == 0 ? baudOf(cfgetospeed(&tio)) : 0;
+  for (;;) {
+    int queued = 0;
+    if (ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0)
+      return;
+    if (deadline.expired())
+      return;
+    auto wire = std::chrono::microseconds(baud > 0 ? queued * 10LL * 1000000 / baud : 1000);
+    auto nap = std::min<std::chrono::nanoseconds>(deadline.remaining(),
+                                                  std::max<std::chrono::nanoseconds>(wire, std::chrono::milliseconds(1)));
+    std::this_thread::sleep_for(nap);
+  }
+}
+
+} // namespace
+
+int serialOpenExclusive(const char* path) {
+  if (path == nullptr || *path == '\0')
+    return -1;
+  // Non-blocking, so neither the open nor a read waits for a carrier line;
+  // every wait goes through poll with a deadline.
+  const int fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0)
+    return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+#ifdef TIOCGEXCL
+  // The exclusive mode does not stop a privileged opener, so look for it
+  // explicitly: another program that holds the line must keep it.
+  int exclusive = 0;
+  if (ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) {
+    ::close(fd);
+    return -1;
+  }
+#endif
+  ioctl(fd, TIOCEXCL);
+  return fd;
+}
+
+void serialClose(int fd) {
+  if (fd < 0)
+    return;
+  // The mode belongs to the terminal, not to the descriptor; a pty keeps it
+  // after the close unless it is dropped here.
+  ioctl(fd, TIOCNXCL);
+  ::close(fd);
+}
+
+bool serialSetLine(int fd, const LineSettings& settings) {
+  const auto speed = speedOf(settings.baud);
+  termios tio{};
+  if (!speed || tcgetattr(fd, &tio) != 0)
+    return false;
+
+  tio.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY |
+                   IGNPAR | INPCK | IUCLC | IMAXBEL);
+  tio.c_oflag &= ~OPOST;
+  tio.c_lflag &= ~(ECHO | ECHONL | ECHOE | ECHOK | ICANON | ISIG | IEXTEN);
+  tio.c_cflag &= ~CSIZE;
+  tio.c_cflag |= CS8 | CLOCAL | CREAD;
+
+  switch (settings.parity) {
+  case Parity::Keep: break;
+  case Parity::None: tio.c_cflag &= ~(PARENB | PARODD | CMSPAR); break;
+  case Parity::Odd: tio.c_cflag = (tio.c_cflag & ~CMSPAR) | PARENB | PARODD; break;
+  case Parity::Even: tio.c_cflag = (tio.c_cflag & ~(CMSPAR | PARODD)) | PARENB; break;
+  case Parity::Mark: tio.c_cflag |= PARENB | CMSPAR | PARODD; break;
+  case Parity::Space: tio.c_cflag = (tio.c_cflag & ~PARODD) | PARENB | CMSPAR; break;
+  }
+  if (tio.c_cflag & PARENB)
+    tio.c_iflag |= INPCK;
+
+  switch (settings.stopBits) {
+  case StopBits::Keep: break;
+  case StopBits::One: tio.c_cflag &= ~CSTOPB; break;
+  // A terminal offers no 1.5 stop bits with 8 data bits; two is the nearest.
+  case StopBits::OneAndHalf:
+  case StopBits::Two: tio.c_cflag |= CSTOPB; break;
+  }
+
+  // VMIN 1 makes an empty non-blocking read report EAGAIN, so a read of 0
+  // bytes can only mean a hang-up.
+  tio.c_cc[VMIN] = 1;
+  tio.c_cc[VTIME] = 0;
+  cfsetispeed(&tio, *speed);
+  cfsetospeed(&tio, *speed);
+  return tcsetattr(fd, TCSANOW, &tio) == 0;
+}
+
+bool serialPurge(int fd, bool receive, bool transmit) {
+  if (!receive && !transmit)
+    return true;
+  const int queue = receive && transmit ? TCIOFLUSH : receive ? TCIFLUSH : TCOFLUSH;
+  return tcflush(fd, queue) == 0;
+}
+
+IoStatus serialRead(int fd, std::uint8_t* buffer, std::size_t size, int intervalMs, int totalMs,
+                    std::size_t& got) {
+  got = 0;
+  const Deadline total = Deadline::afterMs(totalMs);
+  std::optional<Deadline> interval; // runs from the latest byte on
+  bool hungUp = false;
+  while (got < size) {
+    const ssize_t n = ::read(fd, buffer + got, size - got);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+      interval = Deadline::afterMs(intervalMs);
+      continue;
+    }
+    if (n == 0)
+      return IoStatus::Failed; // end of file: the line hung up
+    if (errno == EINTR)
+      continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK)
+      return IoStatus::Failed;
+    if (hungUp)
+      return IoStatus::Failed;
+
+    const Deadline limit = interval ? total.earlier(*interval) : total;
+    if (limit.expired())
+      return IoStatus::Ok;
+    pollfd p{fd, POLLIN, 0};
+    const timespec wait = limit.remainingTimespec();
+    const int ready = ppoll(&p, 1, &wait, nullptr);
+    if (ready < 0) {
+      if (errno == EINTR)
+        continue;
+      return IoStatus::Failed;
+    }
+    if (ready == 0)
+      return IoStatus::Ok;
+    if (p.revents & POLLNVAL)
+      return IoStatus::Failed;
+    // Let the next read collect any bytes that came before the hang-up.
+    hungUp = (p.revents & (POLLHUP | POLLERR)) != 0;
+  }
+  return IoStatus::Ok;
+}
+
+IoStatus serialWrite(int fd, const std::uint8_t* data, std::size_t size, int totalMs,
+                     std::size_t& written) {
+  written = 0;
+  const Deadline deadline = Deadline::afterMs(totalMs);
+  bool hungUp = false;
+  while (written < size) {
+    const ssize_t n = ::write(fd, data + written, size - written);
+    if (n > 0) {
+      written += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+      return IoStatus::Failed;
+    if (hungUp)
+      return IoStatus::Failed;
+    if (deadline.expired())
+      return IoStatus::Ok;
+    pollfd p{fd, POLLOUT, 0};
+    const timespec wait = deadline.remainingTimespec();
+    const int ready = ppoll(&p, 1, &wait, nullptr);
+    if (ready < 0 && errno != EINTR)
+      return IoStatus::Failed;
+    if (ready > 0) {
+      if (p.revents & POLLNVAL)
+        return IoStatus::Failed;
+      hungUp = (p.revents & (POLLHUP | POLLERR)) != 0;
+    }
+  }
+  waitDrained(fd, deadline);
+  return IoStatus::Ok;
+}
+
+std::uint32_t monotonicTickMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const unsigned long long ms =
+      static_cast<unsigned long long>(now.tv_sec) * 1000ULL + static_cast<unsigned long long>(now.tv_nsec) / 1000000ULL;
+  return static_cast<std::uint32_t>(ms);
+}
+
+void sleepMs(int ms) {
+  if (ms > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+} // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+// Serial lines on POSIX terminals: the stand-in for the system calls the
+// serial port object needs (exclusive open, line settings, bounded reads and
+// writes, purge). Descriptors are plain ints; -1 is "no line".
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+enum class Parity { Keep, None, Odd, Even, Mark, Space };
+enum class StopBits { Keep, One, OneAndHalf, Two };
+
+struct LineSettings {
+  int baud = 9600;
+  Parity parity = Parity::Keep;
+  StopBits stopBits = StopBits::Keep;
+};
+
+// Opens a terminal device for this program alone: an advisory lock (flock)
+// against every other opener that locks, and the terminal's exclusive mode
+// against every other opener at all. A line already in exclusive mode or
+// locked by someone else does not open. -1 on failure.
+int serialOpenExclusive(const char* path);
+
+// Drops the exclusive mode and closes. Safe on -1.
+void serialClose(int fd);
+
+// 8 data bits, the given rate, parity and stop bits, and raw binary mode: no
+// echo, no canonical input, no CR/LF translation, no XON/XOFF, no output
+// processing, CLOCAL and CREAD. Rates other than the usual ones are refused.
+bool serialSetLine(int fd, const LineSettings& settings);
+
+// Throws away what is waiting in the receive and/or transmit queue.
+bool serialPurge(int fd, bool receive, bool transmit);
+
+enum class IoStatus { Ok, Failed };
+
+// Reads up to `size` bytes. Ends when `size` bytes came, when `totalMs` have
+// passed, or when more than `intervalMs` pass between two bytes after the
+// first. A time-out is Ok with fewer bytes; a hang-up or I/O error is Failed.
+// `got` holds the bytes read in either case.
+IoStatus serialRead(int fd, std::uint8_t* buffer, std::size_t size, int intervalMs, int totalMs,
+                    std::size_t& got);
+
+// Writes the bytes and waits until they have left the output queue, all
+// within `totalMs`. A time-out is Ok with `written` < size; a failed system
+// write is Failed.
+IoStatus serialWrite(int fd, const std::uint8_t* data, std::size_t size, int totalMs,
+                     std::size_t& written);
+
+// Milliseconds of a monotonic clock, wrapping at 2^32.
+std::uint32_t monotonicTickMs();
+void sleepMs(int ms);
+
+} // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+// Everything of our stand-in for the platform's visual components.
+
+#include "platform/vcl_action.h"
+#include "platform/vcl_buttons.h"
+#include "platform/vcl_combo.h"
+#include "platform/vcl_controls.h"
+#include "platform/vcl_dialogs.h"
+#include "platform/vcl_edit.h"
+#include "platform/vcl_font.h"
+#include "platform/vcl_form.h"
+#include "platform/vcl_gauge.h"
+#include "platform/vcl_graphics.h"
+#include "platform/vcl_image.h"
+#include "platform/vcl_label.h"
+#include "platform/vcl_paintbox.h"
+#include "platform/vcl_panel.h"
+#include "platform/vcl_progress.h"
+#include "platform/vcl_shape.h"
+#include "platform/vcl_status_bar.h"
+#include "platform/vcl_timer.h"
+#include "platform/vcl_types.h"

@@ -1,0 +1,103 @@
+#include "platform/vcl_application.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/fonts.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+TApplication::ErrorBox gErrorBox;
+}  // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  Application = this;
+  setApplicationName(QStringLiteral("Velmora"));
+}
+
+TApplication::~TApplication() {
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() { platform::registerFonts(); }
+
+int TApplication::Run() {
+  if (terminated_) return 0;
+  if (mainForm_ != nullptr && ShowMainForm) mainForm_->show();
+  exec();
+  return 0;
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  quit();
+}
+
+QString TApplication::errorBoxText(const QString& message) {
+  QString text = message;
+  // The original error box ends a sentence that lacks a full stop or another
+  // mark with one; characters at or below '.' in the code table count as one.
+  if (!text.isEmpty() && text.back() > QLatin1Char('.')) text += QLatin1Char('.');
+  return text;
+}
+
+void TApplication::ShowException(const QString& message) {
+  const QString title = applicationName();
+  const QString text = errorBoxText(message);
+  if (gErrorBox) {
+    gErrorBox(title, text);
+    return;
+  }
+  QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, activeWindow());
+  box.exec();
+}
+
+void TApplication::HandleException() {
+  QString message;
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    message = QString::fromUtf8(e.what());
+  } catch (...) {
+    // Not one of ours: shown with an empty message.
+  }
+  ShowException(message);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    HandleException();
+    return false;
+  }
+}
+
+void TApplication::setErrorBox(ErrorBox box) { gErrorBox = std::move(box); }
+
+bool runGuarded(const std::function<void()>& handler) {
+  try {
+    handler();
+    return true;
+  } catch (...) {
+    if (Application != nullptr) {
+      // The error box itself must not throw back into the loop.
+      try {
+        Application->HandleException();
+      } catch (...) {
+      }
+    } else {
+      try {
+        throw;
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+      } catch (...) {
+      }
+    }
+    return false;
+  }
+}

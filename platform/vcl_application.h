@@ -1,0 +1,86 @@
+#pragma once
+// The application object: creates the main window, runs the message loop,
+// ends it, and is the one place where an exception that escaped a handler is
+// shown to the user (the error box) so that the loop can go on.
+//
+// Exceptions must never unwind through Qt's event loop. Every event handler
+// of our widgets runs inside runGuarded(); notify() is a last guard for
+// anything that still escapes an event.
+
+#include <QApplication>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+class TApplication : public QApplication {
+  Q_OBJECT
+
+ public:
+  TApplication(int& argc, char** argv);
+  ~TApplication() override;
+
+  // Registers the fonts the windows are designed with.
+  void Initialize();
+
+  // The main window owns the taskbar button; on this desktop a top-level
+  // window always does, so the flag is only kept.
+  bool MainFormOnTaskBar = false;
+
+  // Cleared by start-up when the main window must never appear.
+  bool ShowMainForm = true;
+
+  // Creates a form; the first one becomes the main form. Its OnCreate step
+  // (DoCreate) runs after the constructor, and an exception from it is shown
+  // in the error box and leaves the form created.
+  template <class Form>
+  void CreateForm(Form*& reference) {
+    reference = new Form(nullptr);
+    if (mainForm_ == nullptr) mainForm_ = reference;
+    if constexpr (requires { reference->DoCreate(); }) {
+      Form* form = reference;
+      runGuarded([form] { form->DoCreate(); });
+    }
+  }
+
+  QWidget* MainForm() const { return mainForm_; }
+
+  // Shows the main form (unless ShowMainForm was cleared) and runs the
+  // message loop until Terminate or the last window closes. Returns at once
+  // when Terminate came before.
+  int Run();
+
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+
+  // The error box: the message in a modal box with an OK button. As the
+  // original platform does, a message that does not end in a full stop or
+  // other punctuation gets one.
+  void ShowException(const QString& message);
+
+  // Shows the exception being handled (call from a catch block). An object
+  // that is no std::exception is shown as an empty message.
+  void HandleException();
+
+  bool notify(QObject* receiver, QEvent* event) override;
+
+  // Tests replace the error box; null restores the real one.
+  using ErrorBox = std::function<void(const QString& title, const QString& message)>;
+  static void setErrorBox(ErrorBox box);
+
+  // The message exactly as the error box shows it.
+  static QString errorBoxText(const QString& message);
+
+ private:
+  QWidget* mainForm_ = nullptr;
+  bool terminated_ = false;
+};
+
+// The one application object, from its construction to its destruction.
+extern TApplication* Application;
+
+// Runs `handler`; an exception that leaves it is shown in the error box
+// (when there is an application) and does not propagate. True when the
+// handler ended normally.
+bool runGuarded(const std::function<void()>& handler);

@@ -1,0 +1,94 @@
+#pragma once
+// TComboBox: a drop-down list, with an editable text field (csDropDown, the
+// default) or without (csDropDownList).
+//
+// OnChange runs only on a choice of the user: picking an item (mouse or
+// keys) or typing into the text field. Setting ItemIndex, Text or the items
+// from code runs nothing. Typing leaves ItemIndex at -1.
+// OnCloseUp runs when the drop-down list closes, before the OnChange of a
+// choice made in it.
+// As on the original platform, adding items to a list with no item chosen
+// chooses none (Qt would choose the first); the height follows the font
+// (line height + 8) and is not set by SetBounds/SetHeight.
+
+#include "platform/vcl_controls.h"
+
+#include <QComboBox>
+#include <QString>
+#include <QStringList>
+
+class TComboBox;
+
+// The list's items, as the platform's TStrings of a combo box.
+class TComboItems {
+ public:
+  explicit TComboItems(TComboBox& box) : box_(box) {}
+  int Count() const;
+  QString Strings(int index) const;
+  QString operator[](int index) const { return Strings(index); }
+  int Add(const QString& item);  // returns the new index
+  void Insert(int index, const QString& item);
+  void Delete(int index);
+  void Clear();  // the items only; the text stays as it is
+  int IndexOf(const QString& item) const;
+  void Assign(const QStringList& items);
+  QStringList toStringList() const;
+
+ private:
+  TComboBox& box_;
+};
+
+class TComboBox : public TControlOf<QComboBox> {
+  Q_OBJECT
+  Q_PROPERTY(QString Text READ Text WRITE SetText)
+
+ public:
+  TComboBox(QWidget* parent, const char* name);
+
+  TComboItems& Items() { return items_; }
+  const TComboItems& Items() const { return items_; }
+
+  int ItemIndex() const { return QComboBox::currentIndex(); }
+  // -1 chooses nothing; an index out of range chooses nothing too. The text
+  // becomes the item's (or stays, for -1 with an editable field cleared as
+  // the platform does).
+  void SetItemIndex(int index);
+  QString Text() const;
+  void SetText(const QString& text);
+  // Clears the items and the text.
+  void Clear();
+
+  TComboBoxStyle Style() const { return style_; }
+  void SetStyle(TComboBoxStyle style);
+  int DropDownCount() const { return QComboBox::maxVisibleItems(); }
+  void SetDropDownCount(int count) { QComboBox::setMaxVisibleItems(count); }
+  void SetSelLength(int length);
+  bool DroppedDown() const { return droppedDown_; }
+
+  void SetBounds(int left, int top, int width, int height) override;
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnCloseUp;
+  TNotifyEvent OnDropDown;
+
+  // For tests: what the user's choice of item `index` does (sets the item,
+  // runs OnChange).
+  void userChoose(int index);
+
+ protected:
+  void showPopup() override;
+  void hidePopup() override;
+  void FontChanged() override;
+  void ColorChanged() override;
+
+ private:
+  friend class TComboItems;
+  void adjustHeight();
+  void applyPalette();
+  void userPicked(int index);
+  void userTyped(const QString& text);
+
+  TComboItems items_{*this};
+  TComboBoxStyle style_ = csDropDown;
+  bool droppedDown_ = false;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// The platform's modal message box with one OK button.
+//
+// ShowMessage shows the text in a modal box titled with the application's
+// name and returns when the user closes it. Tests replace the box: while a
+// hook is set, ShowMessage hands the call to it and shows nothing; a
+// MessageCapture records every call for as long as it lives.
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+void ShowMessage(const QString& text);
+
+namespace platform {
+
+struct MessageBoxCall {
+  QString title;
+  QString text;
+};
+
+using MessageBoxHook = std::function<void(const MessageBoxCall&)>;
+// Sets the hook (empty: the real box again); returns the previous one.
+MessageBoxHook setMessageBoxHook(MessageBoxHook hook);
+
+// Records the message boxes shown while it lives; shows none of them.
+class MessageCapture {
+ public:
+  MessageCapture();
+  ~MessageCapture();
+  MessageCapture(const MessageCapture&) = delete;
+  MessageCapture& operator=(const MessageCapture&) = delete;
+
+  int count() const { return static_cast<int>(texts_.size()); }
+  const QStringList& texts() const { return texts_; }
+  // Runs for each box as it is shown (e.g. to check the window state then).
+  std::function<void(const MessageBoxCall&)> onShow;
+
+ private:
+  QStringList texts_;
+  MessageBoxHook previous_;
+};
+
+}  // namespace platform

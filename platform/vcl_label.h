@@ -1,0 +1,59 @@
+#pragma once
+// TLabel: a caption drawn in the label's font.
+//
+// AutoSize (on by default): setting the caption, the font or WordWrap gives
+// the label the size of its text (platform::measureCaption); with WordWrap
+// the label keeps its width as the wrap width and takes the height (and the
+// widest line's width) of the wrapped text. A label set to
+// taRightJustify keeps its right edge. Setting a bound directly (SetWidth,
+// or Qt's resize) is kept until the next caption or font change.
+//
+// Line breaks: "\r\n", "\n\r", a lone "\r" and a lone "\n" each break once.
+// An empty caption measures as one blank. "&&" shows as "&"; a single "&"
+// is a mnemonic mark and is not shown.
+//
+// The label paints no background unless Transparent is off and a colour of
+// its own was set, so a label over a shape shows the shape's colour.
+
+#include "platform/vcl_controls.h"
+
+#include <QString>
+#include <QWidget>
+
+class TLabel : public TControlOf<QWidget> {
+  Q_OBJECT
+  Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+
+ public:
+  TLabel(QWidget* parent, const char* name);
+
+  QString Caption() const { return caption_; }
+  void SetCaption(const QString& caption);
+
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool autoSize);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool wordWrap);
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment alignment);
+  TTextLayout Layout() const { return layout_; }
+  void SetLayout(TTextLayout layout);
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool transparent);
+
+  // Re-measures the caption now (what AutoSize does on each change).
+  void AdjustBounds();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void FontChanged() override;
+  void ColorChanged() override;
+
+ private:
+  QString caption_;
+  bool autoSize_ = true;
+  bool wordWrap_ = false;
+  bool transparent_ = true;
+  TAlignment alignment_ = taLeftJustify;
+  TTextLayout layout_ = tlTop;
+};

@@ -1,0 +1,510 @@
+#include "simulated_line.h"
+
+#include "link/frames.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace sim {
+
+std::uint8_t thresholdRawOfIndex(int index) {
+  index = std::clamp(index, 0, 15);
+  return static_cast<std::uint8_t>(std::lround((1.0 + 0.1 * index) * 190.0 / 3.0));
+}
+
+namespace {
+
+// A partial frame with no new byte for this long is line noise.
+constexpr auto FrameGap = std::chrono::milliseconds(50);
+
+int baudOfSpeed(speed_t s) {
+  switch (s) {
+  case B1200: return 1200;
+  case B2400: return 2400;
+  case B4800: return 4800;
+  case B9600: return 9600;
+  case B19200: return 19200;
+  case B38400: return 38400;
+  case B57600: return 57600;
+  case B115200: return 115200;
+  default: return 0;
+  }
+}
+
+int modeBitsOf(const SensorConfig& s) {
+  if (s.modeBitsOverride >= 0 && s.modeBitsOverride <= 7)
+    return s.modeBitsOverride;
+  switch (s.mode) {
+  case 1: return 2;
+  case 2: return 4;
+  default: return 1;
+  }
+}
+
+void sealFrame(std::vector<std::uint8_t>& f) {
+  if (f.size() >= 2)
+    f.back() = Crc8(f.data(), f.size() - 1);
+}
+
+std::vector<std::uint8_t> longReply(std::uint8_t sender, std::uint8_t code, std::array<std::uint8_t, 5> payload) {
+  std::vector<std::uint8_t> f{sender, code, payload[0], payload[1], payload[2], payload[3], payload[4], 0};
+  sealFrame(f);
+  return f;
+}
+
+std::vector<std::uint8_t> shortReply(std::uint8_t sender, std::uint8_t code) {
+  std::vector<std::uint8_t> f{sender, code, 0};
+  sealFrame(f);
+  return f;
+}
+
+} // namespace
+
+struct SimulatedLine::Impl {
+  struct Output {
+    std::vector<std::uint8_t> bytes;
+    bool hangUp = false;
+  };
+
+  int master = -1;
+  int slave = -1; // held open so the line survives the tool closing its end
+  int wake = -1;
+  std::string slavePath;
+  std::thread thread;
+  std::atomic<bool> stopping{false};
+
+  mutable std::mutex m;
+  mutable std::condition_variable changed;
+  std::vector<SensorConfig> sensors;
+  std::map<int, FaultSpec> faults;
+  LineOptions options;
+  std::vector<ReceivedFrame> log;
+  std::vector<std::uint8_t> raw;
+  std::vector<std::uint8_t> rx;
+  std::vector<Clock::time_point> rxTimes;
+  std::multimap<Clock::time_point, Output> schedule;
+  std::size_t sent = 0;
+  unsigned requestCounter = 0;
+  int speedSetting = -1;
+  bool isHungUp = false;
+
+  void notifyThread() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto r = ::write(wake, &one, sizeof one);
+  }
+
+  int baudLocked() const {
+    termios t{};
+    if (slave < 0 || tcgetattr(slave, &t) != 0)
+      return 0;
+    return baudOfSpeed(cfgetospeed(&t));
+  }
+
+  SensorConfig* findSensor(int number) {
+    for (auto& s : sensors)
+      if (s.number == number)
+        return &s;
+    return nullptr;
+  }
+
+  // Builds the reply of sensor `s` to `frame` and applies the request's
+  // effect on the sensor. Returns an empty vector for no reply.
+  std::vector<std::uint8_t> answer(SensorConfig& s, const std::vector<std::uint8_t>& frame, std::uint8_t tag) {
+    const std::uint8_t me = static_cast<std::uint8_t>(s.number);
+    const std::uint8_t t = options.tagReplies ? tag : 0;
+    switch (frame[1]) {
+    case CmdInfo:
+      return longReply(me, ReplyInfo, {t, s.model, 0, 0, 0});
+    case CmdState:
+      if (s.lineState == 1)
+        return longReply(me, ReplyStateLong, {4, t, 0, 0, 0});
+      if (s.lineState == 2)
+        return shortReply(me, ReplyStateThird);
+      if (s.longStateReply)
+        return longReply(me, ReplyStateLong, {0, t, 0, 0, 0});
+      return shortReply(me, ReplyStateNorm);
+    case CmdControl: {
+      const std::uint8_t key = frame[3];
+      const std::uint8_t speed = frame[4];
+      if (key == 0 && speed != 0) {
+        if (speed == 1 || speed == 2 || speed == 4)
+          s.speedCode = speed;
+      } else if (key == 1) {
+        s.thresholdIndex = (s.thresholdIndex + 15) % 16;
+      } else if (key == 2) {
+        s.mode = (s.mode + 1) % 3;
+      }
+      const std::uint8_t rawValue = s.mode == 2 ? thresholdRawOfIndex(s.thresholdIndex) : s.signalRaw;
+      const auto status = static_cast<std::uint8_t>(modeBitsOf(s) | ((s.speedCode & 7) << 3));
+      return longReply(me, ReplyControl, {t, rawValue, status, static_cast<std::uint8_t>(s.letter & 7), s.supplyRaw});
+    }
+    case CmdSetting:
+      return longReply(me, ReplySetting, {frame[2], frame[3], frame[4], frame[5], frame[6]});
+    default:
+      return {};
+    }
+  }
+
+  void applySetting(SensorConfig& s, const std::vector<std::uint8_t>& frame) {
+    const std::uint8_t selector = frame[2], value = frame[3];
+    if (selector == 0 && value <= 31)
+      s.number = value;
+    else if (selector == 3)
+      s.number = 0;
+  }
+
+  static std::vector<std::uint8_t> withWrongCode(std::vector<std::uint8_t> reply) {
+    if (reply.size() == ShortFrameSize || reply[1] == ReplyStateLong)
+      return longReply(reply[0], ReplyInfo, {0, 0, 0, 0, 0});
+    reply[1] = reply[1] == ReplyInfo ? ReplyControl : reply[1] == ReplyControl ? ReplyInfo : ReplyControl;
+    sealFrame(reply);
+    return reply;
+  }
+
+  void handleRequest(const std::vector<std::uint8_t>& frame, Clock::time_point firstByte) {
+    log.push_back({Clock::now(), frame});
+    const std::uint8_t tag = static_cast<std::uint8_t>(++requestCounter);
+    const int address = frame[0];
+    const bool broadcast = address == BroadcastAddress;
+
+    if (frame[1] == CmdSetting && frame[2] == 1)
+      speedSetting = frame[3];
+
+    SensorConfig* responder = broadcast ? (sensors.empty() ? nullptr : &sensors.front()) : findSensor(address);
+    if (responder == nullptr)
+      return;
+
+    FaultSpec fault;
+    if (auto it = faults.find(responder->number); it != faults.end() &&
+        (it->second.onlyCommand < 0 || it->second.onlyCommand == frame[1])) {
+      fault = it->second;
+      if (it->second.times > 0 && --it->second.times == 0)
+        faults.erase(it);
+    }
+    if (fault.kind == Fault::Silence)
+      return;
+
+    std::vector<std::uint8_t> reply;
+    if (fault.kind != Fault::HangUp) {
+      reply = answer(*responder, frame, tag);
+      if (frame[1] == CmdSetting) {
+        if (broadcast)
+          for (auto& s : sensors)
+            applySetting(s, frame);
+        else
+          applySetting(*responder, frame);
+      }
+    }
+
+    switch (fault.kind) {
+    case Fault::ShortReply: reply.resize(std::min<std::size_t>(reply.size(), std::max(0, fault.count))); break;
+    case Fault::BadCrc: reply.back() ^= 0x5A; break;
+    case Fault::WrongCode: reply = withWrongCode(reply); break;
+    case Fault::WrongSender:
+      reply[0] = static_cast<std::uint8_t>(reply[0] == 31 ? 30 : reply[0] + 1);
+      sealFrame(reply);
+      break;
+    case Fault::Garbage: reply = fault.bytes; break;
+    case Fault::ExtraBytes: reply.insert(reply.end(), fault.bytes.begin(), fault.bytes.end()); break;
+    default: break;
+    }
+
+    const int baud = options.pace ? baudLocked() : 0;
+    const auto byteTime = baud > 0 ? std::chrono::nanoseconds(10'000'000'000LL / baud) : std::chrono::nanoseconds(0);
+    const auto requestEnd = firstByte + byteTime * static_cast<long>(frame.size());
+    auto start = requestEnd + options.replyDelay;
+    if (fault.kind == Fault::LateReply)
+      start += std::chrono::milliseconds(fault.delayMs);
+
+    if (fault.kind == Fault::HangUp) {
+      schedule.emplace(start, Output{{}, true});
+    } else if (byteTime.count() > 0) {
+      // Each byte leaves when its ten bits would have crossed the wire.
+      for (std::size_t k = 0; k < reply.size(); ++k)
+        schedule.emplace(start + byteTime * static_cast<long>(k + 1), Output{{reply[k]}, false});
+    } else if (!reply.empty()) {
+      schedule.emplace(start, Output{reply, false});
+    }
+  }
+
+  void parseFrames() {
+    while (rx.size() >= ShortFrameSize) {
+      const std::uint8_t cmd = rx[1];
+      std::size_t size = 0;
+      if (cmd == CmdState || cmd == CmdInfo)
+        size = ShortFrameSize;
+      else if (cmd == CmdSetting || cmd == CmdControl)
+        size = LongFrameSize;
+      if (size == 0 || (rx.size() >= size && !frameCrcMatches(rx.data(), size))) {
+        // Not a frame start: slide by one byte and look again.
+        rx.erase(rx.begin());
+        rxTimes.erase(rxTimes.begin());
+        continue;
+      }
+      if (rx.size() < size)
+        return;
+      std::vector<std::uint8_t> frame(rx.begin(), rx.begin() + static_cast<long>(size));
+      const auto firstByte = rxTimes.front();
+      rx.erase(rx.begin(), rx.begin() + static_cast<long>(size));
+      rxTimes.erase(rxTimes.begin(), rxTimes.begin() + static_cast<long>(size));
+      handleRequest(frame, firstByte);
+    }
+  }
+
+  void closeLineLocked() {
+    if (master >= 0)
+      ::close(master);
+    if (slave >= 0)
+      ::close(slave);
+    master = slave = -1;
+    isHungUp = true;
+    schedule.clear();
+    rx.clear();
+    rxTimes.clear();
+  }
+
+  void writeOut(const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    int spins = 0;
+    while (done < bytes.size() && master >= 0) {
+      const ssize_t n = ::write(master, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR)
+        continue;
+      if (n < 0 && errno == EAGAIN && ++spins < 100) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      break; // the tool does not read; the rest is lost as on a real line
+    }
+    sent += done;
+  }
+
+  void run() {
+    std::vector<std::uint8_t> chunk(4096);
+    while (!stopping.load()) {
+      int waitNs = -1;
+      {
+        std::lock_guard lock(m);
+        const auto now = Clock::now();
+        Clock::time_point next = Clock::time_point::max();
+        if (!schedule.empty())
+          next = schedule.begin()->first;
+        if (!rx.empty())
+          next = std::min(next, rxTimes.back() + FrameGap);
+        if (next != Clock::time_point::max())
+          waitNs = static_cast<int>(std::clamp<long long>(
+              std::chrono::duration_cast<std::chrono::nanoseconds>(next - now).count(), 0, 500'000'000));
+      }
+      pollfd fds[2] = {{wake, POLLIN, 0}, {master, POLLIN, 0}};
+      timespec ts{waitNs / 1'000'000'000, waitNs % 1'000'000'000};
+      const int ready = ppoll(fds, master >= 0 ? 2 : 1, waitNs < 0 ? nullptr : &ts, nullptr);
+      if (ready < 0 && errno != EINTR)
+        break;
+      if (fds[0].revents & POLLIN) {
+        std::uint64_t v;
+        [[maybe_unused]] auto r = ::read(wake, &v, sizeof v);
+      }
+
+      std::lock_guard lock(m);
+      if (master >= 0 && (fds[1].revents & POLLIN)) {
+        const ssize_t n = ::read(master, chunk.data(), chunk.size());
+        if (n > 0) {
+          const auto now = Clock::now();
+          raw.insert(raw.end(), chunk.begin(), chunk.begin() + n);
+          rx.insert(rx.end(), chunk.begin(), chunk.begin() + n);
+          rxTimes.insert(rxTimes.end(), static_cast<std::size_t>(n), now);
+          parseFrames();
+        }
+      }
+      const auto now = Clock::now();
+      if (!rx.empty() && now - rxTimes.back() >= FrameGap) {
+        rx.clear();
+        rxTimes.clear();
+      }
+      while (!schedule.empty() && schedule.begin()->first <= now) {
+        Output out = std::move(schedule.begin()->second);
+        schedule.erase(schedule.begin());
+        if (out.hangUp) {
+          closeLineLocked();
+          break;
+        }
+        writeOut(out.bytes);
+      }
+      changed.notify_all();
+    }
+  }
+};
+
+SimulatedLine::SimulatedLine(std::vector<SensorConfig> sensors, LineOptions options) : impl_(std::make_unique<Impl>()) {
+  auto& d = *impl_;
+  d.sensors = std::move(sensors);
+  d.options = options;
+  d.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (d.master < 0 || grantpt(d.master) != 0 || unlockpt(d.master) != 0)
+    throw std::runtime_error("simulated line: no pseudo-terminal");
+  char name[128];
+  if (ptsname_r(d.master, name, sizeof name) != 0)
+    throw std::runtime_error("simulated line: no slave name");
+  d.slavePath = name;
+  fcntl(d.master, F_SETFL, fcntl(d.master, F_GETFL) | O_NONBLOCK);
+  d.slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  d.wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (d.slave < 0 || d.wake < 0)
+    throw std::runtime_error("simulated line: cannot hold the slave");
+  d.thread = std::thread([&d] { d.run(); });
+}
+
+SimulatedLine::~SimulatedLine() {
+  auto& d = *impl_;
+  d.stopping = true;
+  d.notifyThread();
+  if (d.thread.joinable())
+    d.thread.join();
+  std::lock_guard lock(d.m);
+  if (d.master >= 0)
+    ::close(d.master);
+  if (d.slave >= 0)
+    ::close(d.slave);
+  ::close(d.wake);
+}
+
+const std::string& SimulatedLine::slavePath() const { return impl_->slavePath; }
+
+std::string SimulatedLine::serialCommEntry(int comNumber) const {
+  return "COM" + std::to_string(comNumber) + "=" + impl_->slavePath;
+}
+
+void SimulatedLine::addSensor(const SensorConfig& sensor) {
+  std::lock_guard lock(impl_->m);
+  impl_->sensors.push_back(sensor);
+}
+
+void SimulatedLine::removeSensor(int number) {
+  std::lock_guard lock(impl_->m);
+  auto& v = impl_->sensors;
+  v.erase(std::remove_if(v.begin(), v.end(), [number](const SensorConfig& s) { return s.number == number; }), v.end());
+}
+
+std::optional<SensorConfig> SimulatedLine::sensor(int number) const {
+  std::lock_guard lock(impl_->m);
+  for (const auto& s : impl_->sensors)
+    if (s.number == number)
+      return s;
+  return std::nullopt;
+}
+
+void SimulatedLine::updateSensor(int number, const std::function<void(SensorConfig&)>& change) {
+  std::lock_guard lock(impl_->m);
+  if (auto* s = impl_->findSensor(number))
+    change(*s);
+}
+
+void SimulatedLine::setFault(int number, const FaultSpec& fault) {
+  std::lock_guard lock(impl_->m);
+  if (fault.kind == Fault::None)
+    impl_->faults.erase(number);
+  else
+    impl_->faults[number] = fault;
+}
+
+void SimulatedLine::clearFault(int number) {
+  std::lock_guard lock(impl_->m);
+  impl_->faults.erase(number);
+}
+
+void SimulatedLine::setOptions(const LineOptions& options) {
+  std::lock_guard lock(impl_->m);
+  impl_->options = options;
+}
+
+void SimulatedLine::sendRaw(const std::vector<std::uint8_t>& bytes) {
+  {
+    std::lock_guard lock(impl_->m);
+    impl_->schedule.emplace(Clock::now(), Impl::Output{bytes, false});
+  }
+  impl_->notifyThread();
+}
+
+std::vector<ReceivedFrame> SimulatedLine::frames() const {
+  std::lock_guard lock(impl_->m);
+  return impl_->log;
+}
+
+void SimulatedLine::clearLog() {
+  std::lock_guard lock(impl_->m);
+  impl_->log.clear();
+  impl_->raw.clear();
+}
+
+bool SimulatedLine::waitForFrames(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(impl_->m);
+  return impl_->changed.wait_for(lock, timeout, [&] { return impl_->log.size() >= count; });
+}
+
+std::vector<std::uint8_t> SimulatedLine::rawReceived() const {
+  std::lock_guard lock(impl_->m);
+  return impl_->raw;
+}
+
+std::size_t SimulatedLine::bytesSent() const {
+  std::lock_guard lock(impl_->m);
+  return impl_->sent;
+}
+
+bool SimulatedLine::waitIdle(std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(impl_->m);
+  return impl_->changed.wait_for(lock, timeout, [&] { return impl_->schedule.empty(); });
+}
+
+termios SimulatedLine::slaveTermios() const {
+  std::lock_guard lock(impl_->m);
+  termios t{};
+  if (impl_->slave >= 0)
+    tcgetattr(impl_->slave, &t);
+  return t;
+}
+
+int SimulatedLine::slaveBaud() const {
+  std::lock_guard lock(impl_->m);
+  return impl_->baudLocked();
+}
+
+int SimulatedLine::lineSpeedSetting() const {
+  std::lock_guard lock(impl_->m);
+  return impl_->speedSetting;
+}
+
+void SimulatedLine::hangUp() {
+  {
+    std::lock_guard lock(impl_->m);
+    impl_->schedule.emplace(Clock::time_point::min(), Impl::Output{{}, true});
+  }
+  impl_->notifyThread();
+  std::unique_lock lock(impl_->m);
+  impl_->changed.wait_for(lock, std::chrono::seconds(2), [&] { return impl_->isHungUp; });
+}
+
+bool SimulatedLine::hungUp() const {
+  std::lock_guard lock(impl_->m);
+  return impl_->isHungUp;
+}
+
+} // namespace sim
