@@ -1,6 +1,4 @@
 // The order of the layout pass and the blocks that every language code gets.
-// Every slash below is C++ integer division, which truncates toward zero:
-// a caption wider than its space gets -3 from -7 / 2, never -4.
 
 #include "lang/layout_rules.h"
 

@@ -1,6 +1,11 @@
 #pragma once
 // Internal to the layout pass: the helper through which every rule reads and
 // sets bounds, and the blocks' runs in the files that hold them.
+//
+// Every rule reads bounds at the moment it runs, so the order of the calls
+// inside a run is part of its meaning. Every slash is C++ integer division,
+// which truncates toward zero: a caption 7 px wider than its space gets
+// -7 / 2 = -3, never -4; nothing is clamped to the panel.
 
 #include "lang/layout_form.h"
 

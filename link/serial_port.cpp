@@ -1,6 +1,6 @@
 #include "link/serial_port.h"
 
-#include "platform/serial_posix.h"
+#include "link/line_settings.h"
 
 const int BaudRates[BaudRateCount] = {1200, 2400, 4800, 9600, 19200};
 
@@ -32,6 +32,14 @@ platform::StopBits stopBitsOf(int code) {
 }
 
 } // namespace
+
+platform::LineSettings lineSettingsFor(int baudIndex, int parity, int stopBits) {
+  platform::LineSettings line;
+  line.baud = baudIndex >= 0 && baudIndex < BaudRateCount ? BaudRates[baudIndex] : BaudRates[0];
+  line.parity = parityOf(parity);
+  line.stopBits = stopBitsOf(stopBits);
+  return line;
+}
 
 SerialPort::SerialPort() { Init(); }
 
@@ -71,13 +79,9 @@ int SerialPort::Open() {
   const int fd = platform::serialOpenExclusive(portName.c_str());
   if (fd < 0)
     return -1;
-  platform::LineSettings line;
-  line.baud = baudIndex >= 0 && baudIndex < BaudRateCount ? BaudRates[baudIndex] : BaudRates[0];
-  line.parity = parityOf(parity);
-  line.stopBits = stopBitsOf(stopBits);
   // A line that refuses a setting stays open with what it keeps; the
   // exchanges then fail or succeed on their own.
-  platform::serialSetLine(fd, line);
+  platform::serialSetLine(fd, lineSettingsFor(baudIndex, parity, stopBits));
   platform::serialPurge(fd, true, false);
   portHandle = fd;
   return 0;

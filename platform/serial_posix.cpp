@@ -101,10 +101,9 @@ void serialClose(int fd) {
   ::close(fd);
 }
 
-bool serialSetLine(int fd, const LineSettings& settings) {
+bool applyLineSettings(termios& tio, const LineSettings& settings) {
   const auto speed = speedOf(settings.baud);
-  termios tio{};
-  if (!speed || tcgetattr(fd, &tio) != 0)
+  if (!speed)
     return false;
 
   tio.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY |
@@ -139,6 +138,13 @@ bool serialSetLine(int fd, const LineSettings& settings) {
   tio.c_cc[VTIME] = 0;
   cfsetispeed(&tio, *speed);
   cfsetospeed(&tio, *speed);
+  return true;
+}
+
+bool serialSetLine(int fd, const LineSettings& settings) {
+  termios tio{};
+  if (tcgetattr(fd, &tio) != 0 || !applyLineSettings(tio, settings))
+    return false;
   return tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <termios.h>
+
 namespace platform {
 
 enum class Parity { Keep, None, Odd, Even, Mark, Space };
@@ -30,6 +32,10 @@ void serialClose(int fd);
 // echo, no canonical input, no CR/LF translation, no XON/XOFF, no output
 // processing, CLOCAL and CREAD. Rates other than the usual ones are refused.
 bool serialSetLine(int fd, const LineSettings& settings);
+
+// The same change made on a termios record (the terminal keeps the last
+// word: a pseudo-terminal, for one, drops parity).
+bool applyLineSettings(termios& tio, const LineSettings& settings);
 
 // Throws away what is waiting in the receive and/or transmit queue.
 bool serialPurge(int fd, bool receive, bool transmit);

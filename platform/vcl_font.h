@@ -63,6 +63,9 @@ QFont toQFont(const TFont& font);
 // original platform rounds them; a positive height is its own cell height.
 int lineHeight(const TFont& font);
 
+// Distance from the top of a line to its baseline.
+int fontAscent(const TFont& font);
+
 // Splits a caption into its lines. "\r\n" and "\n\r" each break once, and
 // so do a lone "\r" and a lone "\n".
 QStringList splitLines(const QString& text);

@@ -313,9 +313,14 @@ TEST_P(FullTable, CaptionAndCompanyLine) {
   EXPECT_EQ(textOf(GetParam(), T::MsgCompany), Text(row.company));
 }
 
-TEST_P(FullTable, KeepsItsEnglishEntries) {
+// The full tables other than English and Russian, whose texts are partly
+// translations of the English ones.
+class TranslatedTable : public testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(Lang, TranslatedTable, testing::Values(2, 3, 4, 6, 8, 9, 10, 11, 12),
+                         codeName);
+
+TEST_P(TranslatedTable, KeepsItsEnglishEntriesAndTranslatesTheRest) {
   const int code = GetParam();
-  if (code == 0 || code == 1) GTEST_SKIP() << "English itself, or translated throughout";
   const auto english = textsOf(0);
   const auto texts = textsOf(code);
   const std::set<Target> kept = keptInEnglish(code);

@@ -6,3 +6,18 @@ add_library(vsim STATIC
 )
 target_include_directories(vsim PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/sim)
 target_link_libraries(vsim PUBLIC vlink Threads::Threads)
+
+add_executable(link_tests
+  ${CMAKE_CURRENT_LIST_DIR}/link_frames_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/link_port_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/link_device_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/link_stress_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/link_portlist_test.cpp
+)
+target_link_libraries(link_tests PRIVATE vsim vlink GTest::gtest_main)
+# Each test starts its own pseudo-terminals, so they run in parallel safely.
+gtest_discover_tests(link_tests
+  TEST_PREFIX "link."
+  DISCOVERY_TIMEOUT 60
+  PROPERTIES TIMEOUT 120 LABELS link
+)

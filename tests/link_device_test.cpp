@@ -86,13 +86,13 @@ TEST_F(DeviceOnLine, EightByteExchangeResults) {
   };
   const Row rows[] = {
       {"good reply", {}, 0, 0},
-      {"silence", {Fault::Silence}, -1, -1},
-      {"seven bytes", {Fault::ShortReply, 0, 7}, -1, -1},
-      {"bad CRC", {Fault::BadCrc}, -2, -2},
-      {"wrong reply code", {Fault::WrongCode}, -2, -2},
-      {"wrong sender", {Fault::WrongSender}, -2, 0},
-      {"garbage", {Fault::Garbage, 0, 0, {0x11, 0x13, 0x0A, 0x0D, 0x00, 0xFF, 0x42, 0x17}}, -2, -2},
-      {"late reply", {Fault::LateReply, Timeout * 3}, -1, -1},
+      {"silence", {.kind = Fault::Silence}, -1, -1},
+      {"seven bytes", {.kind = Fault::ShortReply, .count = 7}, -1, -1},
+      {"bad CRC", {.kind = Fault::BadCrc}, -2, -2},
+      {"wrong reply code", {.kind = Fault::WrongCode}, -2, -2},
+      {"wrong sender", {.kind = Fault::WrongSender}, -2, 0},
+      {"garbage", {.kind = Fault::Garbage, .bytes = {0x11, 0x13, 0x0A, 0x0D, 0x00, 0xFF, 0x42, 0x17}}, -2, -2},
+      {"late reply", {.kind = Fault::LateReply, .delayMs = Timeout * 3}, -1, -1},
   };
   for (const auto& ex : eightByteExchanges()) {
     for (const auto& r : rows) {
@@ -134,24 +134,22 @@ TEST_F(DeviceOnLine, QueryStateResults) {
     int result;
     Out out;
   };
-  const auto longOut = [](std::uint8_t stateByte) {
-    std::uint8_t reply[8] = {5, ReplyStateLong, stateByte, 0, 0, 0, 0, 0};
-    return Out{ReplyStateLong, stateByte, 0, 0, 0, Crc8(reply, 7)};
-  };
+  // out = reply bytes 1..6
+  const auto longOut = [](std::uint8_t stateByte) { return Out{ReplyStateLong, stateByte, 0, 0, 0, 0}; };
   const Out E = Untouched;
   const Row rows[] = {
       {"norm, short", [](auto& s) { s.lineState = 0; }, {}, 0, {ReplyStateNorm, E[1], E[2], E[3], E[4], E[5]}},
       {"third state", [](auto& s) { s.lineState = 2; }, {}, 0, {ReplyStateThird, E[1], E[2], E[3], E[4], E[5]}},
       {"alarm", [](auto& s) { s.lineState = 1; }, {}, 0, longOut(4)},
       {"norm, long", [](auto& s) { s.lineState = 0, s.longStateReply = true; }, {}, 0, longOut(0)},
-      {"silence", [](auto&) {}, {Fault::Silence}, -1, E},
+      {"silence", [](auto&) {}, {.kind = Fault::Silence}, -1, E},
       // a short reply that fails its check is read on towards eight bytes
-      {"short with bad CRC", [](auto& s) { s.lineState = 0; }, {Fault::BadCrc}, -1, E},
-      {"short from another sensor", [](auto& s) { s.lineState = 0; }, {Fault::WrongSender}, -1, E},
-      {"long with bad CRC", [](auto& s) { s.lineState = 1; }, {Fault::BadCrc}, 0, E},
-      {"long from another sensor", [](auto& s) { s.lineState = 1; }, {Fault::WrongSender}, 0, E},
-      {"eight bytes of another reply", [](auto& s) { s.lineState = 1; }, {Fault::WrongCode}, 0, E},
-      {"garbage", [](auto&) {}, {Fault::Garbage, 0, 0, {5, 0x45, 4, 0, 0, 0, 0, 0}}, 0, E},
+      {"short with bad CRC", [](auto& s) { s.lineState = 0; }, {.kind = Fault::BadCrc}, -1, E},
+      {"short from another sensor", [](auto& s) { s.lineState = 0; }, {.kind = Fault::WrongSender}, -1, E},
+      {"long with bad CRC", [](auto& s) { s.lineState = 1; }, {.kind = Fault::BadCrc}, 0, E},
+      {"long from another sensor", [](auto& s) { s.lineState = 1; }, {.kind = Fault::WrongSender}, 0, E},
+      {"eight bytes of another reply", [](auto& s) { s.lineState = 1; }, {.kind = Fault::WrongCode}, 0, E},
+      {"garbage", [](auto&) {}, {.kind = Fault::Garbage, .bytes = {5, 0x45, 4, 0, 0, 0, 0, 0}}, 0, E},
   };
   for (const auto& r : rows) {
     line.updateSensor(5, [&](sim::SensorConfig& s) {
@@ -168,7 +166,7 @@ TEST_F(DeviceOnLine, QueryStateResults) {
   // A three-byte reply ends the read after exactly three bytes: what the
   // sensor sent after it stays for the next purge.
   line.updateSensor(5, [](auto& s) { s.lineState = 0; });
-  line.setFault(5, {Fault::ExtraBytes, 0, 0, {0x99, 0x98}});
+  line.setFault(5, {.kind = Fault::ExtraBytes, .bytes = {0x99, 0x98}});
   Out out = Untouched;
   const auto took = timed([&] { EXPECT_EQ(device.QueryState(5, out.data()), 0); });
   EXPECT_LT(took, std::chrono::milliseconds(Timeout)) << "read past the end of a short reply";
@@ -185,9 +183,9 @@ TEST_F(DeviceOnLine, StaleBytesArePurgedBeforeEachRequest) {
     FaultSpec fault;
   };
   const Row rows[] = {
-      {"a reply that came after its time-out", {Fault::LateReply, Timeout * 2, 0, {}, -1, 1}},
-      {"bytes after a reply", {Fault::ExtraBytes, 0, 0, {5, ReplyInfo, 0, 99, 0, 0, 0, 0}, -1, 1}},
-      {"noise", {Fault::Garbage, 0, 0, {0x46, 0x46, 0x46, 0x46, 0x46}, -1, 1}},
+      {"a reply that came after its time-out", {.kind = Fault::LateReply, .delayMs = Timeout * 2, .times = 1}},
+      {"bytes after a reply", {.kind = Fault::ExtraBytes, .bytes = {5, ReplyInfo, 0, 99, 0, 0, 0, 0}, .times = 1}},
+      {"noise", {.kind = Fault::Garbage, .bytes = {0x46, 0x46, 0x46, 0x46, 0x46}, .times = 1}},
   };
   for (const auto& r : rows) {
     line.setFault(5, r.fault);

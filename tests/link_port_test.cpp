@@ -1,6 +1,7 @@
 // The serial port on a pseudo-terminal: open, line settings, raw bytes,
 // time-outs, purge and failures.
 
+#include "link/line_settings.h"
 #include "link_support.h"
 
 #include <gtest/gtest.h>
@@ -115,43 +116,62 @@ TEST(SerialPortLine, OpensForThisProgramAlone) {
 TEST(SerialPortLine, SettingsReadBackFromTheLine) {
   sim::SimulatedLine line;
   struct Row {
-    int baudIndex, parity, stopBits;
+    int baudIndex, stopBits;
     speed_t speed;
-    tcflag_t parityBits; // PARENB | PARODD | CMSPAR as expected
     bool twoStops;
   };
-  // Parity 5 and stop bits 3 keep what the line had: the rows run in order,
-  // and the row before them sets odd parity and two stop bits.
+  // Stop bits 3 keep what the line had: the rows run in order, and the row
+  // before it sets two stop bits.
   const Row rows[] = {
-      {0, 0, 0, B1200, 0, false},
-      {1, 1, 2, B2400, PARENB | PARODD, true},
-      {2, 2, 0, B4800, PARENB, false},
-      {3, 3, 0, B9600, PARENB | PARODD | CMSPAR, false},
-      {4, 4, 0, B19200, PARENB | CMSPAR, false},
-      {5, 1, 2, B1200, PARENB | PARODD, true},
-      {-1, 5, 3, B1200, PARENB | PARODD, true},
-      {3, 0, 1, B9600, 0, true}, // no 1.5 stop bits on a terminal: two
+      {0, 0, B1200, false}, {1, 2, B2400, true}, {2, 0, B4800, false}, {3, 0, B9600, false},
+      {4, 2, B19200, true}, {5, 2, B1200, true}, {-1, 3, B1200, true},
+      {3, 1, B9600, true}, // no 1.5 stop bits on a terminal: two
   };
   SerialPort port;
   for (const auto& r : rows) {
     PortSettings s = settingsFor(line.slavePath(), 50, r.baudIndex);
-    s.parity = r.parity;
     s.stopBits = r.stopBits;
     port.Configure(s);
     ASSERT_EQ(port.Open(), 0);
     const termios t = line.slaveTermios();
-    const auto row = testing::Message() << "baud " << r.baudIndex << " parity " << r.parity << " stop " << r.stopBits;
+    const auto row = testing::Message() << "baud index " << r.baudIndex << " stop bits " << r.stopBits;
     EXPECT_EQ(cfgetospeed(&t), r.speed) << row;
     EXPECT_EQ(cfgetispeed(&t), r.speed) << row;
     EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8)) << row;
-    EXPECT_EQ(t.c_cflag & (PARENB | PARODD | CMSPAR), r.parityBits) << row;
     EXPECT_EQ((t.c_cflag & CSTOPB) != 0, r.twoStops) << row;
     EXPECT_EQ(t.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD)) << row;
     EXPECT_EQ(t.c_lflag & (ECHO | ECHONL | ICANON | ISIG | IEXTEN), 0u) << row;
-    EXPECT_EQ(t.c_iflag & (IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP), 0u) << row;
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP), 0u) << row;
     EXPECT_EQ(t.c_oflag & OPOST, 0u) << row;
-    EXPECT_EQ((t.c_iflag & INPCK) != 0, r.parityBits != 0) << row;
     port.Close();
+  }
+}
+
+// A pseudo-terminal drops parity, so the parity codes are checked on the
+// termios record the backend would hand to the line.
+TEST(SerialPortLine, ParityCodes) {
+  struct Row {
+    int parity;
+    tcflag_t bits; // PARENB | PARODD | CMSPAR
+  };
+  const Row rows[] = {
+      {0, 0},
+      {1, PARENB | PARODD},
+      {2, PARENB},
+      {3, PARENB | PARODD | CMSPAR},
+      {4, PARENB | CMSPAR},
+      {5, PARENB | PARODD}, // keeps the line's own (odd, below)
+      {-1, PARENB | PARODD},
+  };
+  for (const auto& r : rows) {
+    termios t{};
+    t.c_cflag = CS7 | PARENB | PARODD;
+    t.c_iflag = ICRNL | IXON;
+    t.c_lflag = ECHO | ICANON;
+    ASSERT_TRUE(platform::applyLineSettings(t, lineSettingsFor(0, r.parity, 0))) << r.parity;
+    EXPECT_EQ(t.c_cflag & (PARENB | PARODD | CMSPAR), r.bits) << r.parity;
+    EXPECT_EQ((t.c_iflag & INPCK) != 0, r.bits != 0) << "parity check follows parity, code " << r.parity;
+    EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
   }
 }
 

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <set>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -89,9 +88,8 @@ TEST(ExchangeLock, EachThreadGetsItsOwnReplies) {
   EXPECT_EQ(uiSeen.foreign, 0);
   // Every request reached the line whole, and no reply was taken twice.
   EXPECT_EQ(line.frames().size(), static_cast<std::size_t>(Rounds * 4));
-  std::vector<unsigned> all = pollSeen.tags;
-  all.insert(all.end(), uiSeen.tags.begin(), uiSeen.tags.end());
-  // tags are the request counter mod 256; within one thread they rise
+  // A tag is the line's request count when the reply was made, so two
+  // exchanges in a row never see the same one.
   for (const auto* seen : {&pollSeen, &uiSeen})
     for (std::size_t i = 1; i < seen->tags.size(); ++i)
       EXPECT_NE(seen->tags[i], seen->tags[i - 1]) << "a reply read twice";
