@@ -13,10 +13,5 @@ target_sources(vlang PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/layout_qt.h
   ${CMAKE_CURRENT_LIST_DIR}/layout_qt.cpp
 )
-
-# The outer size of the window comes from the platform layer's screen helpers.
-if(TARGET vwidgets)
-  target_link_libraries(vlang PUBLIC vwidgets)
-else()
-  target_sources(vlang PRIVATE ${CMAKE_SOURCE_DIR}/platform/screen.cpp)
-endif()
+# The real window's controls and its outer size come from the widget layer.
+target_link_libraries(vlang PUBLIC vwidgets)

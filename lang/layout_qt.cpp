@@ -1,6 +1,7 @@
 #include "lang/layout_qt.h"
 
 #include "platform/screen.h"
+#include "platform/vcl_controls.h"
 
 #include <QWidget>
 #include <QtGlobal>
@@ -30,8 +31,16 @@ QWidget* WidgetLayoutForm::find(std::string_view control) const
 
 int WidgetLayoutForm::bound(std::string_view control, Bound which) const
 {
-  const QWidget* w = find(control);
+  QWidget* w = find(control);
   if (!w) return 0;
+  if (const TControl* c = TControl::of(w)) {
+    switch (which) {
+      case Bound::Left: return c->Left();
+      case Bound::Top: return c->Top();
+      case Bound::Width: return c->Width();
+      case Bound::Height: return c->Height();
+    }
+  }
   const QRect g = w->geometry();
   switch (which) {
     case Bound::Left: return g.x();
@@ -46,6 +55,18 @@ void WidgetLayoutForm::setBound(std::string_view control, Bound which, int value
 {
   QWidget* w = find(control);
   if (!w) return;
+  // The controls' own setters, so that a control's reaction to a new size
+  // (aligning its children, a combo box keeping its font's height) happens
+  // as it would for any other code that moves it.
+  if (TControl* c = TControl::of(w)) {
+    switch (which) {
+      case Bound::Left: c->SetLeft(value); break;
+      case Bound::Top: c->SetTop(value); break;
+      case Bound::Width: c->SetWidth(value); break;
+      case Bound::Height: c->SetHeight(value); break;
+    }
+    return;
+  }
   switch (which) {
     case Bound::Left: w->move(value, w->y()); break;
     case Bound::Top: w->move(w->x(), value); break;

@@ -2,8 +2,8 @@
 // The fonts the windows are designed for. registerFonts() (call once after
 // the application object exists) adds Tahoma and Tahoma Bold from Wine's
 // font folder when present; without them "Tahoma" falls back to the system
-// sans. It also makes the CJK font the fallback of the design faces, so
-// Korean and Chinese captions get glyphs.
+// sans. Every font of the controls lists the CJK font as its last
+// fallback (platform::toQFont), so Korean and Chinese captions get glyphs.
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +17,7 @@ QStringList registerFonts();
 QStringList tahomaFiles();
 
 // The family that stands in for CJK glyphs.
+// (fonts-wqy-microhei; Qt's own fallback covers a machine without it.)
 QString cjkFallbackFamily();
 
 }  // namespace platform

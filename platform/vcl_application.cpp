@@ -23,7 +23,11 @@ TApplication::~TApplication() {
   if (Application == this) Application = nullptr;
 }
 
-void TApplication::Initialize() { platform::registerFonts(); }
+void TApplication::Initialize() {
+  if (initialized_) return;
+  initialized_ = true;
+  platform::registerFonts();
+}
 
 int TApplication::Run() {
   if (terminated_) return 0;

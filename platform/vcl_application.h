@@ -8,6 +8,7 @@
 // anything that still escapes an event.
 
 #include <QApplication>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -21,7 +22,7 @@ class TApplication : public QApplication {
   TApplication(int& argc, char** argv);
   ~TApplication() override;
 
-  // Registers the fonts the windows are designed with.
+  // Registers the fonts the windows are designed with (once).
   void Initialize();
 
   // The main window owns the taskbar button; on this desktop a top-level
@@ -73,8 +74,9 @@ class TApplication : public QApplication {
   static QString errorBoxText(const QString& message);
 
  private:
-  QWidget* mainForm_ = nullptr;
+  QPointer<QWidget> mainForm_;
   bool terminated_ = false;
+  bool initialized_ = false;
 };
 
 // The one application object, from its construction to its destruction.

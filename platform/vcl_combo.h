@@ -75,9 +75,10 @@ class TComboBox : public TControlOf<QComboBox> {
   // runs OnChange).
   void userChoose(int index);
 
- protected:
   void showPopup() override;
   void hidePopup() override;
+
+ protected:
   void FontChanged() override;
   void ColorChanged() override;
 
@@ -91,4 +92,5 @@ class TComboBox : public TControlOf<QComboBox> {
   TComboItems items_{*this};
   TComboBoxStyle style_ = csDropDown;
   bool droppedDown_ = false;
+  QLineEdit* connectedEdit_ = nullptr;
 };

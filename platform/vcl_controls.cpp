@@ -57,7 +57,9 @@ TControl::TControl(QWidget* self, const char* name) : self_(self) {
   applyQtFont();
   // A control made inside a window already on screen shows, as one made
   // before the window was shown does when it is.
-  if (self_->parentWidget() && self_->parentWidget()->isVisible()) self_->setVisible(true);
+  if (!self_->isWindow() && self_->parentWidget() && self_->parentWidget()->isVisible()) {
+    self_->setVisible(true);
+  }
 }
 
 TControl::~TControl() = default;

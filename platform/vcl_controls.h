@@ -30,6 +30,11 @@
 #include <QRect>
 #include <QWidget>
 
+class TControl;
+namespace platform {
+void alignChildren(QWidget* container, const QRect& rect);
+}
+
 class TControl {
  public:
   virtual ~TControl();
@@ -165,6 +170,7 @@ class TControl {
   TCursor cursor_ = crDefault;
 
   friend class TForm;
+  friend void platform::alignChildren(QWidget* container, const QRect& rect);
   template <class>
   friend class TControlOf;
 };
@@ -181,6 +187,9 @@ template <class QtBase>
 class TControlOf : public QtBase, public TControl {
  public:
   TControlOf(QWidget* parent, const char* name) : QtBase(parent), TControl(this, name) {}
+  // For windows: the flags are the window's from the start.
+  TControlOf(QWidget* parent, const char* name, Qt::WindowFlags flags)
+      : QtBase(parent, flags), TControl(this, name) {}
 
  protected:
   bool event(QEvent* e) override {

@@ -3,6 +3,8 @@
 #include "platform/fonts.h"
 
 #include <QByteArray>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
@@ -89,13 +91,18 @@ QFont baseQFont(const TFont& font) {
   QFont f(font.Name());
   // The face first, then the system sans for a face we do not have, then the
   // CJK font for glyphs neither has.
-  f.setFamilies({font.Name(), QStringLiteral("DejaVu Sans"), cjkFallbackFamily()});
+  // The face fontconfig gives for "sans-serif" (the system sans) stands in
+  // for a design face this machine does not have.
+  static const QString systemSans = QFontInfo(QFont(QStringLiteral("sans-serif"))).family();
+  f.setFamilies({font.Name(), systemSans, cjkFallbackFamily()});
   f.setBold(font.Style() & fsBold);
   f.setItalic(font.Style() & fsItalic);
   f.setUnderline(font.Style() & fsUnderline);
   f.setStrikeOut(font.Style() & fsStrikeOut);
   f.setKerning(false);
-  f.setHintingPreference(QFont::PreferFullHinting);
+  // Advances unhinted: each glyph's width is then its design width, which
+  // the measurement rounds glyph by glyph as the original platform does.
+  f.setHintingPreference(QFont::PreferVerticalHinting);
   f.setStyleStrategy(QFont::PreferAntialias);
   return f;
 }
@@ -206,7 +213,18 @@ QString stripAccelerators(const QString& caption) {
 
 int textWidth(const TFont& font, const QString& line) {
   if (line.isEmpty()) return 0;
-  return QFontMetrics(toQFont(font)).horizontalAdvance(line);
+  // Whole pixels per glyph, as the original platform advances text.
+  const QFontMetricsF metrics(toQFont(font));
+  int width = 0;
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    if (line.at(i).isHighSurrogate() && i + 1 < line.size()) {
+      width += qRound(metrics.horizontalAdvance(line.mid(i, 2)));
+      ++i;
+    } else {
+      width += qRound(metrics.horizontalAdvance(line.at(i)));
+    }
+  }
+  return width;
 }
 
 namespace {

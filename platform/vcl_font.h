@@ -56,7 +56,7 @@ namespace platform {
 
 // The Qt font that draws `font`: the face (falling back to the system sans
 // and, for CJK text, to the CJK font), the pixel size for its height, the
-// styles; kerning off and full hinting, as the original platform draws text.
+// styles; no kerning, as the original platform draws text.
 QFont toQFont(const TFont& font);
 
 // Height of one line of text in `font`: ascent + descent of the face as the
@@ -78,7 +78,8 @@ QString stripAccelerators(const QString& caption);
 // wrapWidth breaks at blanks (a word longer than the width stays whole).
 QStringList layoutLines(const TFont& font, const QString& text, bool wordWrap, int wrapWidth);
 
-// Width of one line of text in pixels.
+// Width of one line of text in pixels: the sum of its glyphs' advances,
+// each rounded to whole pixels.
 int textWidth(const TFont& font, const QString& line);
 
 // The size an auto-sized label takes for `caption`: the widest line by the

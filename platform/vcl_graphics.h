@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QLine>
+#include <QPen>
 #include <QPixmap>
 #include <QPoint>
 #include <QString>

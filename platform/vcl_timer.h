@@ -30,6 +30,8 @@ class TTimer : public QObject {
 
   // True while the timer is counting towards a tick.
   bool Running() const { return timer_.isActive(); }
+  // Milliseconds to the next tick; -1 when not running.
+  int RemainingTime() const { return timer_.remainingTime(); }
 
   TNotifyEvent OnTimer;
 

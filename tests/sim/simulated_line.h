@@ -59,7 +59,7 @@ struct FaultSpec {
   Fault kind = Fault::None;
   int delayMs = 0;                // LateReply
   int count = 7;                  // ShortReply: bytes sent
-  std::vector<std::uint8_t> bytes;// Garbage, ExtraBytes
+  std::vector<std::uint8_t> bytes{}; // Garbage, ExtraBytes
   int onlyCommand = -1;           // when >= 0, only requests with this command byte are affected
   int times = -1;                 // requests affected before the fault clears itself; -1 = for good
 };

@@ -1,0 +1,220 @@
+#include "platform/vcl_combo.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QPalette>
+#include <QSignalBlocker>
+
+// ------------------------------------------------------------ TComboItems
+
+int TComboItems::Count() const { return box_.count(); }
+
+QString TComboItems::Strings(int index) const { return box_.itemText(index); }
+
+namespace {
+// Qt chooses the first item when one is added to an empty list and keeps
+// the text field in step with the choice; the platform does neither. The
+// guard puts back what the list showed before a change of its items.
+class KeepChoice {
+ public:
+  explicit KeepChoice(QComboBox& box)
+      : box_(box), blocker_(&box), index_(box.currentIndex()),
+        text_(box.lineEdit() ? box.lineEdit()->text() : QString()) {}
+  ~KeepChoice() {
+    if (index_ < 0 && box_.currentIndex() >= 0) box_.setCurrentIndex(-1);
+    if (box_.lineEdit() && box_.currentIndex() == index_) box_.lineEdit()->setText(text_);
+  }
+
+ private:
+  QComboBox& box_;
+  QSignalBlocker blocker_;
+  int index_;
+  QString text_;
+};
+}  // namespace
+
+int TComboItems::Add(const QString& item) {
+  KeepChoice keep(box_);
+  box_.addItem(item);
+  return box_.count() - 1;
+}
+
+void TComboItems::Insert(int index, const QString& item) {
+  KeepChoice keep(box_);
+  box_.insertItem(index, item);
+}
+
+void TComboItems::Delete(int index) {
+  KeepChoice keep(box_);
+  box_.removeItem(index);
+}
+
+void TComboItems::Clear() {
+  QSignalBlocker blocker(&box_);
+  const QString text = box_.lineEdit() ? box_.lineEdit()->text() : QString();
+  box_.clear();
+  if (box_.lineEdit()) box_.lineEdit()->setText(text);
+}
+
+int TComboItems::IndexOf(const QString& item) const {
+  for (int i = 0; i < box_.count(); ++i) {
+    if (box_.itemText(i).compare(item, Qt::CaseInsensitive) == 0) return i;
+  }
+  return -1;
+}
+
+void TComboItems::Assign(const QStringList& items) {
+  Clear();
+  KeepChoice keep(box_);
+  box_.addItems(items);
+}
+
+QStringList TComboItems::toStringList() const {
+  QStringList list;
+  for (int i = 0; i < box_.count(); ++i) list.append(box_.itemText(i));
+  return list;
+}
+
+// -------------------------------------------------------------- TComboBox
+
+TComboBox::TComboBox(QWidget* parent, const char* name) : TControlOf<QComboBox>(parent, name) {
+  SetColor(clWindow);
+  setEditable(true);
+  setInsertPolicy(QComboBox::NoInsert);
+  setMaxVisibleItems(8);
+  setContextMenuPolicy(Qt::NoContextMenu);
+  // Qt reports a choice of the user, by mouse or keys, through activated();
+  // setting the index from code does not emit it.
+  connect(this, &QComboBox::activated, this, [this](int index) { userPicked(index); });
+  SetStyle(csDropDown);
+  FontChanged();
+}
+
+void TComboBox::SetStyle(TComboBoxStyle style) {
+  style_ = style;
+  QSignalBlocker blocker(this);
+  const QString text = Text();
+  setEditable(style == csDropDown);
+  if (QLineEdit* edit = lineEdit()) {
+    setInsertPolicy(QComboBox::NoInsert);
+    edit->setText(text);
+    if (edit != connectedEdit_) {
+      connectedEdit_ = edit;
+      connect(edit, &QLineEdit::textEdited, this, [this](const QString& t) { userTyped(t); });
+    }
+  }
+  applyPalette();
+}
+
+QString TComboBox::Text() const {
+  if (lineEdit()) return lineEdit()->text();
+  return currentIndex() >= 0 ? itemText(currentIndex()) : QString();
+}
+
+void TComboBox::SetText(const QString& text) {
+  QSignalBlocker blocker(this);
+  if (style_ == csDropDownList || !lineEdit()) {
+    // A list without a text field can only show one of its items.
+    setCurrentIndex(findText(text, Qt::MatchFixedString));
+    return;
+  }
+  // The platform chooses the item whose text is typed in exactly.
+  const int index = findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  setCurrentIndex(index);
+  lineEdit()->setText(text);
+}
+
+void TComboBox::SetItemIndex(int index) {
+  QSignalBlocker blocker(this);
+  if (index < 0 || index >= count()) index = -1;
+  setCurrentIndex(index);
+  if (lineEdit()) lineEdit()->setText(index >= 0 ? itemText(index) : QString());
+}
+
+void TComboBox::Clear() {
+  QSignalBlocker blocker(this);
+  clear();
+  if (lineEdit()) lineEdit()->clear();
+}
+
+void TComboBox::SetSelLength(int length) {
+  QLineEdit* edit = lineEdit();
+  if (!edit) return;
+  const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+  if (length <= 0) {
+    edit->deselect();
+    edit->setCursorPosition(start);
+  } else {
+    edit->setSelection(start, length);
+  }
+}
+
+void TComboBox::SetBounds(int left, int top, int width, int height) {
+  // The height is the list's own: it follows the font.
+  (void)height;
+  TControl::SetBounds(left, top, width, platform::lineHeight(Font()) + 8);
+}
+
+void TComboBox::adjustHeight() { TControl::SetBounds(Left(), Top(), Width(), platform::lineHeight(Font()) + 8); }
+
+void TComboBox::userPicked(int index) {
+  if (lineEdit() && index >= 0) {
+    QSignalBlocker blocker(lineEdit());
+    lineEdit()->setText(itemText(index));
+  }
+  fire(OnChange, this);
+}
+
+void TComboBox::userTyped(const QString& text) {
+  // Typing does not choose an item, as on the platform.
+  if (currentIndex() >= 0) {
+    QSignalBlocker blocker(this);
+    QLineEdit* edit = lineEdit();
+    const int cursor = edit->cursorPosition();
+    setCurrentIndex(-1);
+    edit->setText(text);
+    edit->setCursorPosition(cursor);
+  }
+  fire(OnChange, this);
+}
+
+void TComboBox::userChoose(int index) {
+  if (index < 0 || index >= count()) return;
+  {
+    QSignalBlocker blocker(this);
+    setCurrentIndex(index);
+  }
+  userPicked(index);
+}
+
+void TComboBox::showPopup() {
+  droppedDown_ = true;
+  fire(OnDropDown, this);
+  QComboBox::showPopup();
+}
+
+void TComboBox::hidePopup() {
+  QComboBox::hidePopup();
+  if (!droppedDown_) return;
+  droppedDown_ = false;
+  fire(OnCloseUp, this);
+}
+
+void TComboBox::FontChanged() {
+  adjustHeight();
+  if (view()) view()->setFont(font());
+  applyPalette();
+}
+
+void TComboBox::ColorChanged() { applyPalette(); }
+
+void TComboBox::applyPalette() {
+  QPalette pal = palette();
+  const QColor face = platform::toQColor(Color());
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    pal.setColor(g, QPalette::Base, face);
+  }
+  setPalette(pal);
+  if (lineEdit()) lineEdit()->setPalette(pal);
+  update();
+}

@@ -1,0 +1,88 @@
+#include "platform/vcl_label.h"
+
+#include <QPainter>
+
+TLabel::TLabel(QWidget* parent, const char* name) : TControlOf<QWidget>(parent, name) {
+  // Labels never take the focus or the keyboard.
+  setFocusPolicy(Qt::NoFocus);
+  AdjustBounds();
+}
+
+void TLabel::SetCaption(const QString& caption) {
+  if (caption_ == caption) return;
+  caption_ = caption;
+  AdjustBounds();
+  update();
+}
+
+void TLabel::SetAutoSize(bool autoSize) {
+  if (autoSize_ == autoSize) return;
+  autoSize_ = autoSize;
+  AdjustBounds();
+}
+
+void TLabel::SetWordWrap(bool wordWrap) {
+  if (wordWrap_ == wordWrap) return;
+  wordWrap_ = wordWrap;
+  AdjustBounds();
+  update();
+}
+
+void TLabel::SetAlignment(TAlignment alignment) {
+  if (alignment_ == alignment) return;
+  alignment_ = alignment;
+  AdjustBounds();
+  update();
+}
+
+void TLabel::SetLayout(TTextLayout layout) {
+  if (layout_ == layout) return;
+  layout_ = layout;
+  AdjustBounds();
+  update();
+}
+
+void TLabel::SetTransparent(bool transparent) {
+  transparent_ = transparent;
+  update();
+}
+
+void TLabel::AdjustBounds() {
+  if (!autoSize_) return;
+  const QSize size = platform::measureCaption(Font(), caption_, wordWrap_, Width());
+  int left = Left();
+  // A right-justified label grows to the left.
+  if (alignment_ == taRightJustify) left += Width() - size.width();
+  SetBounds(left, Top(), size.width(), size.height());
+}
+
+void TLabel::FontChanged() {
+  AdjustBounds();
+  update();
+}
+
+void TLabel::ColorChanged() { update(); }
+
+void TLabel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (!transparent_ && !ParentColor()) p.fillRect(rect(), platform::toQColor(Color()));
+  const QString text = platform::stripAccelerators(caption_);
+  if (text.isEmpty()) return;
+  const QStringList lines = platform::layoutLines(Font(), text, wordWrap_, width());
+  const int lh = platform::lineHeight(Font());
+  const int ascent = platform::fontAscent(Font());
+  const int total = static_cast<int>(lines.size()) * lh;
+  int y = 0;
+  if (layout_ == tlCenter) y = (height() - total) / 2;
+  if (layout_ == tlBottom) y = height() - total;
+  p.setFont(font());
+  p.setPen(isEnabled() ? platform::toQColor(Font().Color()) : platform::toQColor(clGrayText));
+  for (const QString& line : lines) {
+    const int w = platform::textWidth(Font(), line);
+    int x = 0;
+    if (alignment_ == taCenter) x = (width() - w) / 2;
+    if (alignment_ == taRightJustify) x = width() - w;
+    p.drawText(x, y + ascent, line);
+    y += lh;
+  }
+}

@@ -1,0 +1,18 @@
+# Tests of the main window's start-up, links, exception guard and threads
+# (vui), offscreen. The identify timer runs against the simulated sensor.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+
+add_executable(ui_tests
+  ${CMAKE_CURRENT_LIST_DIR}/ui_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ui_support.h
+  ${CMAKE_CURRENT_LIST_DIR}/ui_startup_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ui_links_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ui_guard_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ui_thread_test.cpp
+)
+target_link_libraries(ui_tests PRIVATE vui vsim Qt6::Test GTest::gtest)
+gtest_discover_tests(ui_tests
+  TEST_PREFIX "ui."
+  DISCOVERY_TIMEOUT 60
+  PROPERTIES TIMEOUT 120 LABELS ui ENVIRONMENT QT_QPA_PLATFORM=offscreen
+)

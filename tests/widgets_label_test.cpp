@@ -1,0 +1,181 @@
+// Captions and their measurement: line breaks, accelerators, the auto-sized
+// label (the sizes the layout pass reads), word wrap, and the CJK fallback.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include "platform/fonts.h"
+#include "platform/vcl_font.h"
+#include "platform/vcl_form.h"
+#include "platform/vcl_label.h"
+
+namespace {
+
+bool haveTahoma() { return platform::registerFonts().contains(QStringLiteral("Tahoma")); }
+
+TEST(CaptionLines, EveryBreakSpellingBreaksOnce) {
+  struct Case {
+    const char* text;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {"one", {"one"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\n\rb", {"a", "b"}},
+      {"a\rb", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\n\r\n\rb", {"a", "", "b"}},
+      {"a\r\n\rb", {"a", "", "b"}},
+      {"a\n\n", {"a", "", ""}},
+      {"", {""}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::splitLines(QString::fromLatin1(c.text)), c.lines) << c.text;
+  }
+}
+
+TEST(CaptionLines, AcceleratorMarksAreNotShown) {
+  EXPECT_EQ(platform::stripAccelerators("&Next"), "Next");
+  EXPECT_EQ(platform::stripAccelerators("A && B"), "A & B");
+  EXPECT_EQ(platform::stripAccelerators("plain"), "plain");
+}
+
+class LabelTest : public ::testing::Test {
+ protected:
+  TForm form{nullptr, "form"};
+  TLabel* make(const char* face, int height, TFontStyles style = 0) {
+    auto* label = new TLabel(&form, "label");
+    label->SetBounds(10, 20, 300, 40);
+    label->Font().SetName(QString::fromLatin1(face));
+    label->Font().SetHeight(height);
+    label->Font().SetStyle(style);
+    return label;
+  }
+};
+
+// The window's designed label sizes come out as designed: the layout pass
+// places controls by these sizes.
+TEST_F(LabelTest, DesignedSizesInTahoma) {
+  if (!haveTahoma()) GTEST_SKIP() << "Tahoma (fonts-wine) is not installed";
+  struct Case {
+    const char* caption;
+    int height;
+    TFontStyles style;
+    QSize size;
+  };
+  const Case cases[] = {
+      {"lbSelect", -19, 0, {65, 23}},
+      {"", -19, 0, {6, 23}},  // an empty caption measures as one blank
+      {"1", -21, 0, {11, 25}},
+      {"Найдено : 0", -19, 0, {105, 23}},
+      {"0.0", 40, 0, {46, 40}},  // a positive height is the cell height
+      {"м/с", -16, 0, {23, 19}},
+  };
+  for (const Case& c : cases) {
+    TLabel* label = make("Tahoma", c.height, c.style);
+    label->SetCaption(QString::fromUtf8(c.caption));
+    EXPECT_EQ(label->BoundsRect().size(), c.size) << c.caption;
+    EXPECT_EQ(label->Left(), 10);
+    EXPECT_EQ(label->Top(), 20);
+  }
+}
+
+TEST_F(LabelTest, LineHeightsOfNegativeAndPositiveFontHeights) {
+  if (!haveTahoma()) GTEST_SKIP() << "Tahoma (fonts-wine) is not installed";
+  // Character heights in pixels give the platform's cell heights (ascent and
+  // descent each rounded); cell heights are their own line heights.
+  const std::pair<int, int> cases[] = {{-11, 13}, {-13, 16}, {-16, 19}, {-17, 21},
+                                       {-19, 23}, {-21, 25}, {-24, 29}, {34, 34}};
+  for (auto [height, line] : cases) {
+    EXPECT_EQ(platform::lineHeight(TFont("Tahoma", height)), line) << height;
+  }
+  EXPECT_EQ(platform::lineHeight(TFont("Tahoma", -13, fsBold)), 16);
+}
+
+TEST_F(LabelTest, CaptionAndFontChangesResizeOnlyAnAutoSizedLabel) {
+  TLabel* label = make("Tahoma", -16);
+  label->SetCaption("one");
+  const QSize one = label->BoundsRect().size();
+  label->SetCaption("one\r\ntwo\n\rthree");
+  EXPECT_EQ(label->Height(), 3 * one.height());
+  EXPECT_GT(label->Width(), one.width());
+
+  const int wide = label->Width();
+  label->Font().SetSize(12);  // 12 points at 96 DPI: 16 pixels, unchanged
+  EXPECT_EQ(label->Font().Height(), -16);
+  EXPECT_EQ(label->Width(), wide);
+  label->Font().SetHeight(-24);
+  EXPECT_GT(label->Width(), wide);
+  EXPECT_EQ(label->Height(), 3 * platform::lineHeight(label->Font()));
+
+  // A bound set directly stays until the next caption or font change.
+  label->SetWidth(500);
+  EXPECT_EQ(label->Width(), 500);
+
+  label->SetAutoSize(false);
+  label->SetBounds(0, 0, 40, 10);
+  label->SetCaption("a much longer caption than before");
+  EXPECT_EQ(label->BoundsRect(), QRect(0, 0, 40, 10));
+}
+
+TEST_F(LabelTest, CaptionPropertyIsTheCaptionAndResizes) {
+  // SetLanguage writes captions through the Qt property.
+  TLabel* label = make("Tahoma", -16);
+  label->SetCaption("x");
+  const int narrow = label->Width();
+  ASSERT_TRUE(label->setProperty("Caption", QStringLiteral("a wider caption")));
+  EXPECT_EQ(label->Caption(), "a wider caption");
+  EXPECT_GT(label->Width(), narrow);
+}
+
+TEST_F(LabelTest, WordWrapKeepsTheWidthAndGrowsDownwards) {
+  TLabel* label = make("Tahoma", -13);
+  label->SetWordWrap(true);
+  label->SetBounds(10, 20, 120, 16);
+  label->SetCaption("The letter number on the receiver should be the same as on the transmitter");
+  EXPECT_LE(label->Width(), 120);
+  EXPECT_GE(label->Height(), 4 * platform::lineHeight(label->Font()));
+  EXPECT_EQ(label->Height() % platform::lineHeight(label->Font()), 0);
+  EXPECT_EQ(label->Left(), 10);
+  EXPECT_EQ(label->Top(), 20);
+  // A word longer than the width stays whole on its own line.
+  label->SetBounds(10, 20, 30, 16);
+  label->SetCaption("incomprehensibilities ok");
+  EXPECT_GT(label->Width(), 30);
+  EXPECT_EQ(label->Height(), 2 * platform::lineHeight(label->Font()));
+}
+
+TEST_F(LabelTest, RightJustifiedLabelKeepsItsRightEdge) {
+  TLabel* label = make("Tahoma", -16);
+  label->SetAlignment(taRightJustify);
+  label->SetCaption("short");
+  const int right = label->Left() + label->Width();
+  label->SetCaption("a good deal longer");
+  EXPECT_EQ(label->Left() + label->Width(), right);
+}
+
+TEST(CjkFallback, KoreanAndChineseGlyphsComeFromTheCjkFont) {
+  if (!QFile::exists("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc")) {
+    GTEST_SKIP() << "fonts-wqy-microhei is not installed";
+  }
+  for (const QString& text : {QStringLiteral("한국어"), QStringLiteral("中文")}) {
+    QTextLayout layout(text, platform::toQFont(TFont("Tahoma", -16)));
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    ASSERT_FALSE(runs.isEmpty());
+    for (const QGlyphRun& run : runs) {
+      EXPECT_EQ(run.rawFont().familyName(), platform::cjkFallbackFamily()) << text.toStdString();
+      for (quint32 glyph : run.glyphIndexes()) EXPECT_NE(glyph, 0u) << "missing glyph";
+    }
+  }
+  EXPECT_GT(platform::textWidth(TFont("Tahoma", -16), QStringLiteral("한국어")), 30);
+}
+
+}  // namespace

@@ -1,0 +1,365 @@
+#pragma once
+// The main window TfrmMain: every view of the tool lives in it as panels and
+// controls that are shown and hidden. This header declares every control,
+// timer and action of the window in one place, every event handler, and the
+// globals that several workflows share.
+//
+// The implementation is split by workflow:
+//   mainform_controls.cpp  building the controls from the design data
+//   mainform_startup.cpp   constructor, FormCreate, first-launch choice
+//   mainform_links.cpp     logo, identify timer, no-op clicks
+//   mainform_search.cpp    connection choice, search, manual connection, first poll
+//   mainform_monitor.cpp   monitor and settings column, alarm sound
+//   mainform_wizard.cpp    setup wizard and its measurement steps
+//   mainform_number.cpp    unique-number change
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/vcl.h"
+
+class QUrl;
+class TfrmMasterSetting;
+class TIniFile;
+class TReqInfoThread;
+class TSemaphore;
+namespace platform {
+class InstanceLock;
+}
+
+class TfrmMain : public TForm {
+  Q_OBJECT
+
+ public:
+  explicit TfrmMain(QWidget* owner);
+  ~TfrmMain() override;
+
+  // The window's OnCreate step, run by TApplication::CreateForm after the
+  // constructor.
+  void DoCreate();
+
+  // ---- first-launch prompt and search screen (on the window itself)
+  TLabel* lbLanguage = nullptr;
+  TComboBox* cbLanguage = nullptr;
+  TLabel* lbSearch = nullptr;
+  TLabel* lbCountDevice = nullptr;
+  TProgressBar* pbSearch = nullptr;
+
+  // ---- search choice
+  TPanel* pnSelect = nullptr;
+  TLabel* lbSelect = nullptr;
+  TRadioButton* rbAuto = nullptr;
+  TRadioButton* rbManual = nullptr;
+  TButton* btSelectNext = nullptr;
+
+  // ---- manual connection
+  TPanel* pnManual = nullptr;
+  TLabel* lbManualCOM = nullptr;
+  TComboBox* cbCOM = nullptr;
+  TLabel* lbManualNumber = nullptr;
+  TEdit* edNumber = nullptr;
+  TLabel* lbNotFound = nullptr;
+  TButton* btManualNext = nullptr;
+
+  // ---- header
+  TPanel* sPanel1 = nullptr;
+  TSpeedButton* sSpeedButton1 = nullptr;
+  TSpeedButton* sbtSound = nullptr;
+  TShape* shState = nullptr;
+  TLabel* lbState = nullptr;
+  TImage* Image3 = nullptr;
+
+  // ---- monitor, left column: the sensor
+  TPanel* sPanel5 = nullptr;
+  TPanel* sPanel12 = nullptr;
+  TLabel* sLabel1 = nullptr;
+  TPanel* sPanel6 = nullptr;
+  TLabel* lbAddress = nullptr;
+  TLabel* lbAddress2 = nullptr;
+  TComboBox* cbAddress = nullptr;
+  TPanel* sPanel7 = nullptr;
+  TLabel* lbRxPower = nullptr;
+  TLabel* lbRxPower2 = nullptr;
+  TEdit* edRxPower = nullptr;
+  TPanel* sPanel8 = nullptr;
+  TLabel* lbLetter = nullptr;
+  TLabel* lbLetter2 = nullptr;
+  TEdit* edLetter = nullptr;
+
+  // ---- monitor, middle column: gauge and scale
+  TPanel* sPanel3 = nullptr;
+  TCGauge* cZone1 = nullptr;
+  TPaintBox* PaintBox1 = nullptr;
+  TImage* Image1 = nullptr;
+  TLabel* Label1 = nullptr;
+  TLabel* Label2 = nullptr;
+  TLabel* Label3 = nullptr;
+  TLabel* Label4 = nullptr;
+  TEdit* edValue = nullptr;
+  TLabel* lbWaitTres = nullptr;
+  TProgressBar* pbWaitTres = nullptr;
+
+  // ---- monitor, right column: settings
+  TPanel* sPanel2 = nullptr;
+  TPanel* sPanel15 = nullptr;
+  TLabel* sLabel7 = nullptr;
+  TPanel* sPanel14 = nullptr;
+  TLabel* sLabel3 = nullptr;
+  TLabel* sLabel2 = nullptr;
+  TButton* sButton1 = nullptr;
+  TPanel* sPanel16 = nullptr;
+  TLabel* lbAddr = nullptr;
+  TLabel* lbAddr2 = nullptr;
+  TEdit* edAddr = nullptr;
+  TButton* btChangeAddr = nullptr;
+  TButton* btOk = nullptr;
+  TButton* btCancel = nullptr;
+  TPanel* sPanel11 = nullptr;
+  TLabel* lbSpeed = nullptr;
+  TLabel* lbSpeed2 = nullptr;
+  TLabel* lbSpeed3 = nullptr;
+  TComboBox* cbSpeed = nullptr;
+  TPanel* sPanel9 = nullptr;
+  TLabel* lbUst = nullptr;
+  TLabel* lbUst2 = nullptr;
+  TEdit* edUst = nullptr;
+  TButton* btNext = nullptr;
+  TPanel* sPanel10 = nullptr;
+  TLabel* lbTres = nullptr;
+  TLabel* lbTres2 = nullptr;
+  TEdit* edTres = nullptr;
+  TButton* btCloseSetting = nullptr;
+
+  // ---- footer
+  TPanel* sPanel4 = nullptr;
+  TShape* shStatus = nullptr;
+  TLabel* lbStatus = nullptr;
+
+  // ---- wizard step column
+  TPanel* PanelStep = nullptr;
+  TLabel* lbStep = nullptr;
+  TBevel* sBevel1 = nullptr;
+  TLabel* lbHint = nullptr;
+  TButton* btBack = nullptr;
+  TButton* btNextStep = nullptr;
+  TButton* btContinue = nullptr;
+  TButton* btEndSetting = nullptr;
+
+  // ---- wizard work area
+  TPanel* PanelSetup = nullptr;
+  TPanel* PanelAddress = nullptr;
+  TLabel* lbStepAddress = nullptr;
+  TLabel* lbStepAddress2 = nullptr;
+  TComboBox* cbStepAddress = nullptr;
+  TPanel* PanelNumberChange = nullptr;
+  TLabel* lbStepAddr = nullptr;
+  TLabel* lbStepAddr2 = nullptr;
+  TEdit* edStepAddr = nullptr;
+  TButton* btStepChangeAddr = nullptr;
+  TButton* btStepOk = nullptr;
+  TButton* btStepCancel = nullptr;
+  TPanel* PanelRxPower = nullptr;
+  TLabel* lbStepRxPower = nullptr;
+  TLabel* lbStepRxPower2 = nullptr;
+  TEdit* edStepRxPower = nullptr;
+  TPanel* PanelLetter = nullptr;
+  TLabel* lbStepLetter = nullptr;
+  TLabel* lbStepLetter2 = nullptr;
+  TEdit* edStepLetter = nullptr;
+  TPanel* PanelSpeed = nullptr;
+  TLabel* lbStepSpeed = nullptr;
+  TLabel* lbStepSpeed2 = nullptr;
+  TLabel* lbStepSpeed3 = nullptr;
+  TComboBox* cbStepSpeed = nullptr;
+  TPanel* PanelUst = nullptr;
+  TLabel* lbStepUst = nullptr;
+  TLabel* lbStepUst2 = nullptr;
+  TEdit* edStepUst = nullptr;
+  TPanel* PanelTres = nullptr;
+  TLabel* lbStepTres = nullptr;
+  // the threshold step's controls
+  TCGauge* cStepZone1 = nullptr;
+  TPaintBox* StepPaintBox1 = nullptr;
+  TImage* Image4 = nullptr;
+  TLabel* Label5 = nullptr;
+  TLabel* Label6 = nullptr;
+  TLabel* Label7 = nullptr;
+  TLabel* Label8 = nullptr;
+  TEdit* edStepTres = nullptr;
+  TSpeedButton* btStepPlus = nullptr;
+  TSpeedButton* btStepMinus = nullptr;
+  TProgressBar* pbStepWaitTres = nullptr;
+  TLabel* lbTresholLevel = nullptr;
+  TLabel* lbStepTres2 = nullptr;
+
+  // ---- status bar (always visible)
+  TStatusBar* StatusBar1 = nullptr;
+
+  // ---- actions (run from code only)
+  TActionList* ActionList1 = nullptr;
+  TAction* cbChange2 = nullptr;
+  TAction* actOpros = nullptr;
+
+  // ---- timers (all off at start)
+  TTimer* TimerSearch = nullptr;
+  TTimer* Timer_ReqID = nullptr;
+  TTimer* Timer_RxPower = nullptr;
+  TTimer* Timer_Ust = nullptr;
+  TTimer* Timer_Tres = nullptr;
+  TTimer* Timer4 = nullptr;
+
+  // ---- window events
+  void FormCreate(TObject* Sender);
+  void FormPaint(TObject* Sender);
+
+  // ---- first launch
+  void cbLanguageChange(TObject* Sender);
+
+  // ---- connection choice, search, manual connection, first poll
+  void btSelectNextClick(TObject* Sender);
+  void TimerSearchTimer(TObject* Sender);
+  void btManualNextClick(TObject* Sender);
+  void edNumberChange(TObject* Sender);
+  void cbChange2Execute(TObject* Sender);
+  void actOprosExecute(TObject* Sender);
+
+  // ---- header and status-bar links
+  void sSpeedButton1Click(TObject* Sender);
+  void Image3Click(TObject* Sender);
+  void StatusBar1Click(TObject* Sender);
+  void Timer_ReqIDTimer(TObject* Sender);
+
+  // ---- monitor and settings column
+  void sbtSoundClick(TObject* Sender);
+  void Timer4Timer(TObject* Sender);
+  void cbAddressCloseUp(TObject* Sender);
+  void edRxPowerMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void edLetterMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void edValueMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void PaintBox1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void PaintBox1Click(TObject* Sender);
+  void Image1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void Image1Click(TObject* Sender);
+  void sButton1Click(TObject* Sender);
+  void cbSpeedChange(TObject* Sender);
+  void cbSpeedCloseUp(TObject* Sender);
+
+  // ---- unique-number change
+  void btChangeAddrClick(TObject* Sender);
+  void btOkClick(TObject* Sender);
+  void btCancelClick(TObject* Sender);
+  void edAddrChange(TObject* Sender);
+  void edAddrKeyPress(TObject* Sender, QChar& Key);
+  void btStepChangeAddrClick(TObject* Sender);
+  void btStepOkClick(TObject* Sender);
+  void btStepCancelClick(TObject* Sender);
+  void edStepAddrChange(TObject* Sender);
+
+  // ---- setup wizard
+  void btNextStepClick(TObject* Sender);
+  void btBackClick(TObject* Sender);
+  void cbStepAddressChange(TObject* Sender);
+  void cbStepSpeedChange(TObject* Sender);
+  void Timer_RxPowerTimer(TObject* Sender);
+  void Timer_UstTimer(TObject* Sender);
+  void Timer_TresTimer(TObject* Sender);
+  void btStepMinusClick(TObject* Sender);
+  void btStepPlusClick(TObject* Sender);
+  void btContinueClick(TObject* Sender);
+  void btEndSettingClick(TObject* Sender);
+  void StepPaintBox1MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void StepPaintBox1Click(TObject* Sender);
+  void Image4MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void Image4Click(TObject* Sender);
+
+  // ---- operations shared by several workflows
+  // Plays the alarm sound once when the sound is on and armed, then keeps it
+  // disarmed until Timer4 fires.
+  void PlayAlarmSound();
+  // Sends `count` step keys with their pauses and status reads, advancing
+  // `bar`.
+  void StepThreshold(int count, TProgressBar* bar);
+  // Turns the latest press on a threshold scale of `height` pixels into
+  // step keys.
+  void StepsForScaleClick(int height);
+
+ private:
+  void createControls();
+  void bindEvents();
+};
+
+// ---------------------------------------------------------------- shared state
+// Globals of the main window that several workflows share. None is locked:
+// all are touched on the user-interface thread only, except where noted in
+// link/ (ThePort, TheDevice are the link layer's).
+
+extern TfrmMain* frmMain;                    // set by the constructor, first thing
+extern TfrmMasterSetting* frmMasterSetting;  // the question dialog being shown, else null
+extern std::uint8_t SensorFound;             // 1 when a sensor answered
+extern int SensorCount;                      // number of sensors found
+extern int FoundTable[32];                   // 1 at each sensor number that answered
+extern std::int16_t WizardStep;              // current wizard step 1..6
+extern std::uint8_t NumberChangeFirst;       // 1 when the wizard began with the number change
+extern std::uint8_t SoundOn;                 // the alarm sound is switched on
+extern std::uint8_t AlarmArmed;              // the alarm sound may play now
+extern float LevelScale;                     // volts per raw count: 3/190 in single precision
+extern int ScaleClickY;                      // y of the last press on a threshold scale
+extern std::uint8_t NoiseShown;              // the level lies in the noise band
+extern TIniFile* SettingsIni;                // Settings.ini in the working directory at start
+extern platform::InstanceLock* InstanceMutex;  // the single-instance lock, held until exit
+extern QString SoundOffGlyphFile;            // "image/28music_off.bmp"
+extern QString SoundOnGlyphFile;             // "image/28music_on.bmp"
+extern QString AlarmSoundFile;               // "Alarm1.wav"
+
+// The eleven first-launch list items' language codes, in list order.
+extern const int LanguageByItem[11];
+
+namespace ui {
+
+// Fixed intervals and pauses of the window's workflows. The defaults are the
+// tool's real values; tests shorten them before the window is made (timer
+// intervals are read when the timers are made, pauses when they are taken).
+struct Timing {
+  int searchMs = 50;          // TimerSearch
+  int reqIdMs = 3000;         // Timer_ReqID: identify request
+  int rxPowerMs = 1000;       // Timer_RxPower
+  int ustMs = 250;            // Timer_Ust
+  int tresMs = 500;           // Timer_Tres
+  int soundRearmMs = 1000;    // Timer4
+  int stepPauseMs = 400;      // after each threshold step request
+  int pollPauseMs = 50;       // polling thread, before each poll
+  int pollGapMs = 100;        // polling thread, between its two requests
+};
+Timing& timing();
+
+// Opens a web address in the desktop's browser (QDesktopServices by
+// default). Tests replace it; null restores the default.
+using UrlOpener = std::function<bool(const QUrl&)>;
+void setUrlOpener(UrlOpener opener);
+
+// The maker's web page as Settings.ini holds it ([General] WebPage), when
+// it is an absolute http or https address; else empty.
+QString makerWebPage();
+
+// Plays a sound file asynchronously. Null by default (no sound backend
+// yet); the alarm rule calls it with AlarmSoundFile.
+using SoundPlayer = std::function<void(const QString& file)>;
+void setSoundPlayer(SoundPlayer player);
+
+// Stops the polling thread and waits for it (within one poll). Safe to call
+// when it was never started. Run at exit, so no thread outlives the objects
+// it uses.
+void stopPollingThread();
+
+// Frees what start-up made (window, device, settings, lock, thread), so
+// that tests can start the window again in the same process.
+void releaseStartupObjects();
+
+// The entry routine's steps on an existing application object: creates the
+// main window and runs the message loop; an exception that escapes is shown
+// in the error box. Always 0.
+int runApplication();
+
+}  // namespace ui

@@ -1,0 +1,157 @@
+#include "ui/Mastersettingform.h"
+
+#include <array>
+
+#include "lang/language.h"
+#include "lang/slots.h"
+#include "ui/MainForm.h"
+#include "ui/TestThread.h"
+
+namespace {
+
+const WizardPrompt kEnglish{QStringLiteral("Setup Wizard"), QStringLiteral("Yes"), QStringLiteral("No")};
+const WizardPrompt kRussian{QStringLiteral("Мастер настройки"), QStringLiteral("Да"), QStringLiteral("Нет")};
+
+const std::array<WizardPrompt, lang::kLanguageCount> kPrompts = {{
+    kEnglish,                                                                          // 0
+    kRussian,                                                                          // 1
+    {QStringLiteral("Setup Wizard"), QStringLiteral("Ja"), QStringLiteral("Nein")},    // 2
+    {QStringLiteral("Setup Wizard"), QStringLiteral("Oui"), QStringLiteral("Non")},    // 3
+    {QStringLiteral("Setup Wizard"), QStringLiteral("Sí"), QStringLiteral("No")},      // 4
+    kRussian,                                                                          // 5
+    {QStringLiteral("Master nastaveni"), QStringLiteral("Ano"), QStringLiteral("Ne")}, // 6
+    kEnglish,                                                                          // 7
+    {QStringLiteral("Setup Wizard"), QStringLiteral("Da"), QStringLiteral("Ne")},      // 8
+    {QStringLiteral("Setup Wizard"), QStringLiteral("Ja"), QStringLiteral("Nej")},     // 9
+    {QStringLiteral("Setup Wizard"), QStringLiteral("Da"), QStringLiteral("Ne")},      // 10
+    {QStringLiteral("Setup Wizard"), QStringLiteral("Si"), QStringLiteral("No")},      // 11
+    kEnglish,                                                                          // 12
+}};
+
+// Font size of the wizard's step title in points; 0 keeps it.
+int stepTitleSize(int languageCode) {
+  switch (languageCode) {
+    case 0: case 1: case 3: case 6: case 8: case 9: return 18;
+    case 2: return 14;
+    case 4: case 10: case 11: return 16;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+const WizardPrompt& WizardPromptTexts(int languageCode) {
+  return lang::perLanguage(kPrompts, languageCode);
+}
+
+TfrmMasterSetting::TfrmMasterSetting(QWidget* owner) : TForm(owner, "frmMasterSetting") {
+  SetBorderStyle(bsDialog);
+  SetBorderIcons(0);
+  SetPosition(poMainFormCenter);
+  Font() = TFont(QStringLiteral("Tahoma"), -11);
+  SetClientSize(337, 154);
+
+  lbMasterSetting = new TLabel(this, "lbMasterSetting");
+  lbMasterSetting->SetBounds(8, 50, 319, 19);
+  lbMasterSetting->SetFont(TFont(QStringLiteral("Tahoma"), -16, 0, clBlack));
+  lbMasterSetting->SetCaption(QStringLiteral("Хотите ли вы запустить мастер настройки?"));
+
+  // Yes first in the tab order, so it has the focus when the dialog opens.
+  sButton1 = new TButton(this, "sButton1");
+  sButton1->SetBounds(64, 98, 75, 25);
+  sButton2 = new TButton(this, "sButton2");
+  sButton2->SetBounds(200, 98, 75, 25);
+  setTabOrder(sButton1, sButton2);
+  sButton1->SetFocus();
+
+  sButton1->OnClick = std::bind_front(&TfrmMasterSetting::btYesClick, this);
+  sButton2->OnClick = std::bind_front(&TfrmMasterSetting::btNoClick, this);
+  OnClose = std::bind_front(&TfrmMasterSetting::FormClose, this);
+
+  FormCreate(this);
+}
+
+TfrmMasterSetting::~TfrmMasterSetting() {
+  if (frmMasterSetting == this) frmMasterSetting = nullptr;
+}
+
+void TfrmMasterSetting::FormCreate(TObject* /*Sender*/) {
+  lbMasterSetting->SetCaption(MsgRunWizard);
+  SetCaption(MsgWizardCaption);
+  if (frmMain != nullptr) frmMain->lbSearch->Hide();
+  lbMasterSetting->SetLeft((Width() - lbMasterSetting->Width()) / 2 - 7);
+}
+
+void TfrmMasterSetting::FormClose(TObject* /*Sender*/, TCloseAction& Action) {
+  if (!answered_) {
+    Action = caNone;
+    return;
+  }
+  Action = caFree;
+  frmMasterSetting = nullptr;
+}
+
+void TfrmMasterSetting::btNoClick(TObject* /*Sender*/) {
+  TfrmMain& m = *frmMain;
+  m.sPanel1->Show();
+  m.sPanel3->Show();
+  m.sPanel4->Show();
+  m.sPanel5->Show();
+  m.sPanel2->Show();
+  m.sPanel9->Hide();
+  m.sPanel10->Hide();
+  m.lbSearch->Hide();
+  InfoThread->Start();
+  answered_ = true;
+  Close();
+}
+
+void TfrmMasterSetting::btYesClick(TObject* /*Sender*/) {
+  TfrmMain& m = *frmMain;
+  m.sPanel1->Show();
+  m.sPanel4->Show();
+  m.sPanel3->Hide();
+  m.shState->Brush().SetColor(clGreen);
+  m.shStatus->Brush().SetColor(clGreen);
+  m.PanelStep->Show();
+  m.PanelSetup->Show();
+  m.btBack->Show();
+  m.btNextStep->Show();
+  m.btContinue->Hide();
+
+  WizardStep = 1;
+  if (const int size = stepTitleSize(LanguageIndex); size != 0) m.lbStep->Font().SetSize(size);
+  m.lbHint->Font().SetSize(12);
+
+  int found = 0;
+  for (int flag : FoundTable) found += flag == 1 ? 1 : 0;
+
+  const QString stepOne = MsgStep + QStringLiteral("1: ");
+  if (FoundTable[0] == 1) {
+    // A sensor still has the number every new sensor has: give it its own
+    // number first.
+    m.PanelNumberChange->Show();
+    m.lbState->SetCaption(QString());
+    m.lbStep->SetCaption(stepOne + MsgStepSetNumber);
+    m.lbHint->SetCaption(MsgSetNumberHint);
+    NumberChangeFirst = 1;
+  } else {
+    m.PanelAddress->Show();
+    m.lbState->SetCaption(QString());
+    m.lbStep->SetCaption(stepOne + MsgStepChooseSensor);
+    m.lbHint->SetCaption(MsgChooseSensorHint);
+    m.lbStepAddress2->SetCaption(MsgSensorQuantity + QString::number(found));
+    NumberChangeFirst = 0;
+  }
+  m.lbStatus->SetCaption(QString());
+
+  m.lbState->SetLeft((m.shState->Width() - m.lbState->Width()) / 2);
+  m.lbState->SetTop((m.shState->Height() - m.lbState->Height()) / 2);
+  m.lbStatus->SetLeft((m.shStatus->Width() - m.lbStatus->Width()) / 2);
+  m.lbStatus->SetTop((m.shStatus->Height() - m.lbStatus->Height()) / 2);
+  m.lbStep->SetLeft((m.PanelStep->Width() - m.lbStep->Width()) / 2);
+  m.lbStep->SetTop((m.sBevel1->Top() - m.lbStep->Height()) / 2);
+
+  answered_ = true;
+  Close();
+}

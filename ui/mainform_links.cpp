@@ -1,0 +1,62 @@
+// Small handlers that belong to no view: the maker's logo, the identify
+// timer, and the header button and status bar that do nothing on a click.
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "link/device.h"
+#include "platform/ini_file.h"
+#include "ui/MainForm.h"
+
+namespace {
+
+ui::UrlOpener& urlOpener() {
+  static ui::UrlOpener opener;
+  return opener;
+}
+
+}  // namespace
+
+namespace ui {
+
+void setUrlOpener(UrlOpener opener) { urlOpener() = std::move(opener); }
+
+QString makerWebPage() {
+  if (SettingsIni == nullptr) return {};
+  const QString text =
+      SettingsIni->ReadString(QStringLiteral("General"), QStringLiteral("WebPage"), QString())
+          .trimmed();
+  if (text.isEmpty()) return {};
+  // The address comes from a file the user can edit: only a web address is
+  // handed on, never a file, a program or another scheme's handler.
+  const QUrl url(text, QUrl::StrictMode);
+  if (!url.isValid() || url.isRelative() || url.host().isEmpty()) return {};
+  const QString scheme = url.scheme().toLower();
+  if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return {};
+  return url.toString();
+}
+
+}  // namespace ui
+
+void TfrmMain::Image3Click(TObject* /*Sender*/) {
+  const QString page = ui::makerWebPage();
+  if (page.isEmpty()) return;
+  // Whether a browser opened is not reported: without one nothing happens.
+  const QUrl url(page);
+  if (urlOpener()) {
+    urlOpener()(url);
+  } else {
+    QDesktopServices::openUrl(url);
+  }
+}
+
+void TfrmMain::Timer_ReqIDTimer(TObject* /*Sender*/) {
+  if (TheDevice == nullptr) return;
+  // Keeps the sensor's line active; the answer is not used, whatever it is.
+  unsigned char reply[ExchangeResultSize] = {};
+  TheDevice->QueryInfo(TheDevice->address.load(), reply);
+}
+
+void TfrmMain::sSpeedButton1Click(TObject* /*Sender*/) {}
+
+void TfrmMain::StatusBar1Click(TObject* /*Sender*/) {}

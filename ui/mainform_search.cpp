@@ -1,0 +1,394 @@
+// Connection choice, automatic search, manual connection and the first poll
+// of a found sensor.
+//
+// Everything here runs on the user-interface thread before the polling
+// thread is started, and blocks it while requests are on the line: the
+// sweep and the poll repaint the window themselves so the progress shows.
+// Conversions of port names and numbers raise EConvertError, which the
+// platform's guard around every handler shows in the error box.
+
+#include <QFileInfo>
+
+#include <initializer_list>
+
+#include "lang/language.h"
+#include "lang/model_table.h"
+#include "lang/slots.h"
+#include "link/device.h"
+#include "link/frames.h"
+#include "link/port_list.h"
+#include "link/serial_port.h"
+#include "platform/screen.h"
+#include "ui/MainForm.h"
+#include "ui/Mastersettingform.h"
+#include "ui/convert.h"
+#include "ui/format.h"
+#include "ui/search.h"
+
+std::vector<int> PortNumbers;
+
+namespace {
+
+constexpr int kSensorNumbers = 32;  // sensor numbers 0..31 on one line
+
+ui::PortLister& portLister() {
+  static ui::PortLister lister;
+  return lister;
+}
+
+void listPorts(std::vector<std::string>& names) {
+  if (portLister()) {
+    portLister()(names);
+  } else {
+    ListSerialPorts(names);
+  }
+}
+
+// A number outside the line's range never reaches the table.
+void setFound(int number, int value) {
+  if (number >= 0 && number < kSensorNumbers) FoundTable[number] = value;
+}
+
+QString listEntry(int number) { return QStringLiteral("  ") + QString::number(number); }
+
+void centreOnWindow(TfrmMain& m, TLabel* label) {
+  label->SetLeft((m.Width() - label->Width()) / 2);
+}
+
+void repaintNow(TfrmMain& m) {
+  m.Repaint();
+  m.Refresh();
+}
+
+// The numbers found so far go into both number lists with the first
+// selected. Set from code, so neither list's change handler runs.
+void listFound(TfrmMain& m, int number) {
+  for (TComboBox* list : {m.cbAddress, m.cbStepAddress}) {
+    list->Items().Add(listEntry(number));
+    list->SetItemIndex(0);
+  }
+}
+
+void showSensorChoice(TfrmMain& m) {
+  if (SensorCount > 1) {
+    m.cbAddress->SetEnabled(true);
+    m.lbAddress2->SetCaption(MsgChooseNumber);
+  } else {
+    m.cbAddress->SetEnabled(false);
+    m.lbAddress2->SetCaption(MsgOneSensor);
+  }
+}
+
+// The question whether to run the setup wizard, made anew; making it hides
+// the search text.
+void makeWizardQuestion() { frmMasterSetting = new TfrmMasterSetting(nullptr); }
+
+// Shows the question in the language in effect; returns once it has been
+// answered (and has closed).
+void askWizardQuestion() {
+  const WizardPrompt& texts = WizardPromptTexts(LanguageIndex);
+  frmMasterSetting->SetCaption(texts.caption);
+  frmMasterSetting->sButton1->SetCaption(texts.yes);
+  frmMasterSetting->sButton2->SetCaption(texts.no);
+  frmMasterSetting->ShowModal();
+}
+
+// What both the search and the manual connection do at their end.
+void closingSteps(TfrmMain& m) {
+  for (TPaintBox* box : {m.PaintBox1, m.StepPaintBox1}) {
+    TPen& pen = box->Canvas().Pen();
+    pen.SetColor(clFuchsia);
+    pen.SetWidth(3);
+    pen.SetStyle(psDot);
+  }
+  // The pictures come with the program; without one the button keeps the
+  // picture it has, as the sound switch does.
+  const QString& glyph = SoundOn ? SoundOnGlyphFile : SoundOffGlyphFile;
+  if (QFileInfo::exists(glyph)) m.sbtSound->Glyph().LoadFromFile(glyph);
+
+  const QSize screen = platform::screenSize();
+  if (screen.width() < 1025 || screen.height() < 601) {
+    m.SetWindowState(wsMaximized);
+  } else {
+    m.SetBorderIcons(biSystemMenu | biMinimize);
+  }
+}
+
+}  // namespace
+
+namespace ui {
+
+void setPortLister(PortLister lister) { portLister() = std::move(lister); }
+
+}  // namespace ui
+
+void TfrmMain::btSelectNextClick(TObject* /*Sender*/) {
+  if (rbAuto->Checked()) {
+    TimerSearch->SetEnabled(true);
+    pnSelect->Hide();
+    return;
+  }
+  std::vector<std::string> names;
+  listPorts(names);
+  cbCOM->Clear();
+  edNumber->SetText(QStringLiteral("0"));
+  for (const std::string& name : names) cbCOM->Items().Add(QString::fromStdString(name));
+  pnManual->Show();
+  pnSelect->Hide();
+}
+
+void TfrmMain::TimerSearchTimer(TObject* /*Sender*/) {
+  std::vector<std::string> names;
+  listPorts(names);
+  SensorFound = 0;
+  TimerSearch->SetEnabled(false);
+
+  lbCountDevice->Show();
+  lbSearch->Show();
+  pbSearch->Show();
+  lbSearch->SetCaption(MsgSearching);
+  centreOnWindow(*this, lbSearch);
+  pbSearch->SetPosition(0);
+  repaintNow(*this);
+
+  const int portCount = static_cast<int>(names.size());
+  PortNumbers.assign(names.size(), 0);
+  for (int p = 0; p < portCount; ++p)
+    PortNumbers[p] = StrToInt(QString::fromStdString(names[p]).mid(3));
+
+  ThePortSettings.baudIndex = 0;
+  ThePortSettings.parity = 0;
+  ThePortSettings.stopBits = 0;
+  ThePortSettings.timeoutMs = 350;
+
+  cbAddress->Clear();
+  cbStepAddress->Clear();
+
+  for (int p = 0; p < portCount; ++p) {
+    ThePortSettings.portNumber = PortNumbers[p];
+    StatusBar1->setPanelText(1, QStringLiteral("COM ") + QString::number(ThePortSettings.portNumber));
+    ComDevicePath(ThePortSettings.portNumber, ThePortSettings);
+    ThePort->Configure(ThePortSettings);
+    ThePort->Open();  // a port that does not open fails each request below
+
+    const int step = (pbSearch->Max() / portCount) / kSensorNumbers;
+    TheDevice->address = 0;
+    for (int number = 0; number < kSensorNumbers; ++number) {
+      TheDevice->address = static_cast<std::uint16_t>(number);
+      pbSearch->SetPosition(pbSearch->Position() + step);
+      repaintNow(*this);
+
+      unsigned char reply[ExchangeResultSize] = {};
+      if (TheDevice->QueryInfo(TheDevice->address, reply) != 0) {
+        cZone1->SetProgress(0);
+        cZone1->SetForeColor(clGray);
+        continue;
+      }
+      if (const QString* model = lang::modelSlot(reply[1])) {
+        ++SensorCount;
+        setFound(number, 1);
+        SensorFound = 1;
+        listFound(*this, number);
+        lbCountDevice->SetCaption(MsgFound + QString::number(SensorCount));
+        StatusBar1->setPanelText(0, *model);
+      } else {
+        setFound(number, 0);
+      }
+    }
+    TheDevice->address = static_cast<std::uint16_t>(kSensorNumbers);
+
+    if (SensorFound) {
+      // The find's port stays open at the search's settings for the poll
+      // and the identify timer.
+      ThePort->Close();
+      ThePort->Configure(ThePortSettings);
+      ThePort->Open();
+      cbChange2->Execute();
+      break;
+    }
+    ThePort->Close();
+  }
+
+  pbSearch->Hide();
+  lbCountDevice->Hide();
+  showSensorChoice(*this);
+
+  if (SensorFound) {
+    lbSearch->SetCaption(MsgSensorFound);
+    centreOnWindow(*this, lbSearch);
+    Timer_ReqID->SetEnabled(true);
+    makeWizardQuestion();
+    askWizardQuestion();
+  } else {
+    lbSearch->SetCaption(MsgNoSensors);
+    centreOnWindow(*this, lbSearch);
+  }
+  closingSteps(*this);
+}
+
+void TfrmMain::btManualNextClick(TObject* /*Sender*/) {
+  ThePortSettings.portNumber = StrToInt(cbCOM->Text().mid(3));
+  ThePortSettings.baudIndex = 0;
+  ThePortSettings.parity = 0;
+  ThePortSettings.stopBits = 0;
+  ThePortSettings.timeoutMs = 300;
+  ComDevicePath(ThePortSettings.portNumber, ThePortSettings);
+
+  const int number = StrToInt(edNumber->Text());
+  TheDevice->address = static_cast<std::uint16_t>(number);
+  ThePort->Configure(ThePortSettings);
+  ThePort->Open();  // a port that does not open fails the request below
+
+  // edNumber holds 0..31; a number outside the line is nobody, so it is
+  // not asked for and never marks the table.
+  const bool onLine = number >= 0 && number < kSensorNumbers;
+  unsigned char reply[ExchangeResultSize] = {};
+  if (!onLine || TheDevice->QueryInfo(TheDevice->address, reply) != 0) {
+    lbNotFound->Show();
+  } else if (const QString* model = lang::modelSlot(reply[1])) {
+    ++SensorCount;
+    setFound(number, 1);
+    SensorFound = 1;
+    cbAddress->Clear();
+    cbStepAddress->Clear();
+    listFound(*this, number);
+    StatusBar1->setPanelText(0, *model);
+  } else {
+    setFound(number, 0);
+  }
+
+  if (SensorFound) {
+    // Every sensor on the line goes to 9600 baud; the reply, if any, is
+    // not waited for beyond the time-out and not tested.
+    unsigned char settingReply[ExchangeResultSize] = {};
+    TheDevice->WriteSetting(BroadcastAddress, 1, 3, settingReply);
+    ThePort->Close();
+    ThePortSettings.baudIndex = 3;
+    ThePortSettings.timeoutMs = 150;
+    ThePort->Configure(ThePortSettings);
+    ThePort->Open();
+    actOpros->Execute();
+  } else {
+    ThePort->Close();
+  }
+
+  showSensorChoice(*this);
+
+  if (SensorFound) {
+    Timer_ReqID->SetEnabled(true);
+    makeWizardQuestion();
+    pnManual->Hide();
+    askWizardQuestion();
+  }
+  closingSteps(*this);
+}
+
+void TfrmMain::edNumberChange(TObject* /*Sender*/) {
+  // Only digits reach the number, however the text came in: a pasted sign
+  // or letter is dropped. Each SetText runs this handler again, which then
+  // finds nothing more to change.
+  const QString text = edNumber->Text();
+  QString digits;
+  for (const QChar c : text)
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
+  if (digits != text) {
+    edNumber->SetText(digits);
+    return;
+  }
+  if (text.isEmpty()) {
+    edNumber->SetText(QStringLiteral("0"));
+    return;
+  }
+  if (StrToInt(text) >= kSensorNumbers) edNumber->SetText(QStringLiteral("31"));
+}
+
+void TfrmMain::cbChange2Execute(TObject* /*Sender*/) {
+  TheDevice->address = static_cast<std::uint16_t>(StrToInt(cbAddress->Text().mid(2)));
+  if (SensorFound) actOpros->Execute();
+}
+
+void TfrmMain::actOprosExecute(TObject* /*Sender*/) {
+  VELMTARVEK1& device = *TheDevice;
+  const std::uint16_t address = device.address;
+
+  StatusBar1->setPanelText(1, QStringLiteral("COM ") + QString::number(ThePortSettings.portNumber));
+  edAddr->SetText(QString::number(address));
+  StatusBar1->setPanelText(2, MsgUniqueNumber + QString::number(address));
+
+  {
+    unsigned char reply[ExchangeResultSize] = {};
+    if (device.QueryInfo(address, reply) == 0)
+      if (const QString* model = lang::modelSlot(reply[1])) StatusBar1->setPanelText(0, *model);
+  }
+
+  int startMode = -1;  // no value while the first status read has failed
+  {
+    unsigned char reply[ExchangeResultSize] = {};
+    if (device.SendControl(address, ControlParam, KeyNone, reply) == 0) {
+      const StatusReading status = decodeStatus(reply);
+      device.letter = status.letter;
+      device.supplyVolts = status.supplyVolts;
+      device.speedCode = status.speedCode;
+      device.rawValue = status.rawValue;
+      startMode = status.modeBits;
+    }
+  }
+
+  {
+    unsigned char reply[ExchangeResultSize] = {};
+    if (device.QueryState(address, reply) == 0)
+      device.lineState = decodeLineState(reply, device.lineState);
+  }
+
+  switch (device.lineState) {
+    case LineAlarm:
+      shState->Brush().SetColor(clRed);
+      shStatus->Brush().SetColor(clRed);
+      lbState->SetCaption(MsgAlarm);
+      lbStatus->SetCaption(MsgAlarm);
+      cZone1->SetForeColor(clRed);
+      lbState->SetLeft((shState->Width() - lbState->Width()) / 2);
+      PlayAlarmSound();
+      break;
+    case LineNorm:
+      shState->Brush().SetColor(clLime);
+      lbState->SetCaption(MsgNorm);
+      lbStatus->SetCaption(MsgOk);
+      shStatus->Brush().SetColor(clLime);
+      lbState->SetLeft((shState->Width() - lbState->Width()) / 2);
+      lbStatus->SetLeft((shStatus->Width() - lbStatus->Width()) / 2);
+      cZone1->SetForeColor(clGreen);
+      break;
+    default:
+      break;
+  }
+
+  edLetter->SetText(QString::number(device.letter));
+  edRxPower->SetText(ui::formatOneDecimal(device.supplyVolts));
+  switch (device.speedCode) {
+    case 1: cbSpeed->SetItemIndex(0); break;
+    case 2: cbSpeed->SetItemIndex(1); break;
+    case 4: cbSpeed->SetItemIndex(2); break;
+    default: break;
+  }
+
+  // The mode key steps normal -> adjustment -> threshold -> normal. These
+  // counts bring the sensor back to normal from any of the three modes and
+  // pass threshold mode on the way, where the reply carries the threshold.
+  const int passes = startMode == ModeBitsThreshold ? 4 : startMode == ModeBitsAdjustment ? 2 : 3;
+  int modeBits = startMode;
+  for (int pass = 0; pass < passes; ++pass) {
+    unsigned char keyReply[ExchangeResultSize] = {};
+    if (device.SendControl(address, ControlParam, KeyMode, keyReply) == 0) {
+      device.rawValue = keyReply[1];
+      modeBits = keyReply[2] & 0x07;
+    }
+    if (modeBits == ModeBitsThreshold)
+      device.thresholdRaw = static_cast<std::uint8_t>(device.rawValue & 0xFF);
+    unsigned char readReply[ExchangeResultSize] = {};
+    if (device.SendControl(address, ControlParam, KeyNone, readReply) == 0) {
+      device.rawValue = readReply[1];
+      modeBits = readReply[2] & 0x07;
+    }
+  }
+}

@@ -1,0 +1,189 @@
+// Start-up: the objects the whole run shares, the single-instance check,
+// the stored language or the first-launch language choice, and the entry
+// routine's steps.
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "lang/language.h"
+#include "lang/layout.h"
+#include "lang/slots.h"
+#include "link/device.h"
+#include "link/serial_port.h"
+#include "platform/art.h"
+#include "platform/ini_file.h"
+#include "platform/instance_lock.h"
+#include "platform/vcl_application.h"
+#include "ui/MainForm.h"
+#include "ui/TestThread.h"
+
+TfrmMain* frmMain = nullptr;
+TfrmMasterSetting* frmMasterSetting = nullptr;
+std::uint8_t SensorFound = 0;
+int SensorCount = 0;
+int FoundTable[32] = {};
+std::int16_t WizardStep = 0;
+std::uint8_t NumberChangeFirst = 0;
+std::uint8_t SoundOn = 0;
+std::uint8_t AlarmArmed = 1;
+float LevelScale = 0.0f;
+int ScaleClickY = 0;
+std::uint8_t NoiseShown = 0;
+TIniFile* SettingsIni = nullptr;
+platform::InstanceLock* InstanceMutex = nullptr;
+QString SoundOffGlyphFile = QString::fromLatin1(platform::art::kSoundOffGlyph);
+QString SoundOnGlyphFile = QString::fromLatin1(platform::art::kSoundOnGlyph);
+QString AlarmSoundFile = QString::fromLatin1(platform::art::kAlarmSound);
+
+// "Português" has no texts of its own and gives English; no item gives the
+// codes 5, 7 or 12.
+const int LanguageByItem[11] = {1, 0, 2, 3, 4, 0, 6, 8, 9, 10, 11};
+
+namespace {
+
+const QString kSection = QStringLiteral("General");
+const QString kLanguageKey = QStringLiteral("Language");
+
+// Shown in every language: the other copy may run in any of them.
+const QString kAlreadyRunning = QStringLiteral("У вас уже запущена одна копия приложения");
+const QString kFirstLaunchPrompt =
+    QStringLiteral("It is the first launch of the program. Please choose the language");
+
+}  // namespace
+
+namespace ui {
+
+Timing& timing() {
+  static Timing t;
+  return t;
+}
+
+}  // namespace ui
+
+TfrmMain::TfrmMain(QWidget* owner) : TForm(owner, "frmMain") {
+  // Code outside the window's own methods (the layout pass, the polling
+  // thread's displays) reaches it through frmMain, already during FormCreate.
+  frmMain = this;
+  createControls();
+
+  InfoThread = new TReqInfoThread(true);
+  InfoThread->FreeOnTerminate = false;
+  ExchangeSemaphore = new TSemaphore(1, 2);
+  LevelScale = 3.0f / 190.0f;  // the float nearest 3/190, as every reader expects
+  std::fill(std::begin(FoundTable), std::end(FoundTable), 0);
+}
+
+TfrmMain::~TfrmMain() {
+  if (frmMain == this) frmMain = nullptr;
+}
+
+void TfrmMain::DoCreate() { FormCreate(this); }
+
+void TfrmMain::FormCreate(TObject* /*Sender*/) {
+  // 1. One copy at a time. A lock that cannot be taken for any reason counts
+  // as another copy running. The rest of FormCreate is skipped: the window
+  // never shows and the loop ends at once.
+  InstanceMutex = new platform::InstanceLock(QStringLiteral("MutexOfTheVelmora"));
+  if (InstanceMutex->otherCopyRunning()) {
+    ShowMessage(kAlreadyRunning);
+    if (Application != nullptr) {
+      Application->ShowMainForm = false;
+      Application->Terminate();
+    }
+    return;
+  }
+
+  // 2. The settings file of the working directory at start; making the
+  // object creates nothing.
+  SettingsIni = new TIniFile(QDir::current().filePath(QStringLiteral("Settings.ini")));
+
+  if (QFileInfo(SettingsIni->FileName()).isFile()) {
+    // 3. A later start: the stored language, then the search choice.
+    LanguageIndex = SettingsIni->ReadInteger(kSection, kLanguageKey, 0);
+    SetLanguage(LanguageIndex, this);
+    ApplyLayout(LanguageIndex, this);
+    pnSelect->Show();
+  } else {
+    // 4. The first launch: the English prompt and the list, centred on the
+    // window's outer size; the choice goes on in cbLanguageChange.
+    lbLanguage->SetCaption(kFirstLaunchPrompt);
+    lbLanguage->Show();
+    cbLanguage->Show();
+    const int outerWidth = Width();
+    const int outerHeight = Height();
+    cbLanguage->SetTop((outerHeight - 32 - cbLanguage->Height() - lbLanguage->Height()) / 2);
+    lbLanguage->SetTop(cbLanguage->Top() - 12 - lbLanguage->Height());
+    lbLanguage->SetLeft((outerWidth - lbLanguage->Width()) / 2);
+    cbLanguage->SetLeft((outerWidth - cbLanguage->Width()) / 2);
+  }
+
+  // 5.-7.
+  lbAddr2->SetWidth(121);
+  TheDevice = new VELMTARVEK1(1, ThePort);
+  lbUst2->SetCaption(MsgAdjustHint);
+  lbTres2->SetCaption(MsgThresholdHint);
+  StatusBar1->setPanelText(4, MsgCompany);
+  StatusBar1->setPanelText(3, MsgVersionCurrent);
+}
+
+void TfrmMain::cbLanguageChange(TObject* /*Sender*/) {
+  lbLanguage->Hide();
+  cbLanguage->Hide();
+
+  // A typed text chooses no item and keeps the code in effect.
+  const int item = cbLanguage->ItemIndex();
+  if (item >= 0 && item <= 10) LanguageIndex = LanguageByItem[item];
+
+  // An unwritable settings file is reported, but the chosen language still
+  // applies for this run and the search choice still follows: the window
+  // must not be left empty.
+  try {
+    SettingsIni->WriteInteger(kSection, kLanguageKey, LanguageIndex);
+  } catch (const EIniFileError& error) {
+    if (Application != nullptr) Application->ShowException(QString::fromUtf8(error.what()));
+  }
+
+  SetLanguage(LanguageIndex, this);
+  ApplyLayout(LanguageIndex, this);
+  pnSelect->Show();
+}
+
+namespace ui {
+
+void stopPollingThread() {
+  if (InfoThread == nullptr) return;
+  InfoThread->Terminate();
+  InfoThread->WaitFor();
+}
+
+void releaseStartupObjects() {
+  stopPollingThread();
+  delete frmMain;  // clears frmMain
+  delete InfoThread;
+  InfoThread = nullptr;
+  delete ExchangeSemaphore;
+  ExchangeSemaphore = nullptr;
+  delete TheDevice;
+  TheDevice = nullptr;
+  delete SettingsIni;
+  SettingsIni = nullptr;
+  delete InstanceMutex;
+  InstanceMutex = nullptr;
+  LanguageIndex = 0;
+}
+
+int runApplication() {
+  try {
+    Application->Initialize();
+    Application->MainFormOnTaskBar = true;
+    Application->CreateForm(frmMain);
+    Application->Run();
+  } catch (...) {
+    Application->HandleException();
+  }
+  return 0;
+}
+
+}  // namespace ui
