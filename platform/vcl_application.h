@@ -9,11 +9,11 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QWidget>
 #include <QString>
 
 #include <functional>
 
-class QWidget;
 
 class TApplication : public QApplication {
   Q_OBJECT

@@ -49,11 +49,27 @@ void TLabel::SetTransparent(bool transparent) {
 
 void TLabel::AdjustBounds() {
   if (!autoSize_) return;
-  const QSize size = platform::measureCaption(Font(), caption_, wordWrap_, Width());
+  const int wrapWidth = wrapWidth_ >= 0 ? wrapWidth_ : Width();
+  const QSize size = platform::measureCaption(Font(), caption_, wordWrap_, wrapWidth);
   int left = Left();
   // A right-justified label grows to the left.
   if (alignment_ == taRightJustify) left += Width() - size.width();
+  adjusting_ = true;
+  autoWidth_ = size.width();
   SetBounds(left, Top(), size.width(), size.height());
+  adjusting_ = false;
+}
+
+void TLabel::ApplyBounds(const QRect& bounds) {
+  if (!adjusting_) wrapWidth_ = bounds.width();
+  TControlOf<QWidget>::ApplyBounds(bounds);
+}
+
+void TLabel::resizeEvent(QResizeEvent* event) {
+  // A width set through Qt directly (the layout pass) counts as given too;
+  // Qt's late delivery of the measured size to a hidden label does not.
+  if (!adjusting_ && width() != autoWidth_) wrapWidth_ = width();
+  TControlOf<QWidget>::resizeEvent(event);
 }
 
 void TLabel::FontChanged() {

@@ -3,8 +3,11 @@
 //
 // AutoSize (on by default): setting the caption, the font or WordWrap gives
 // the label the size of its text (platform::measureCaption); with WordWrap
-// the label keeps its width as the wrap width and takes the height (and the
-// widest line's width) of the wrapped text. A label set to
+// the text wraps at the width last given to the label from outside (its
+// designed width), and the label takes the height and the widest line's
+// width of the wrapped text. So the order in which a form sets a label's
+// bounds, font, WordWrap and caption does not matter, as it does not when
+// the platform loads a form. A label set to
 // taRightJustify keeps its right edge. Setting a bound directly (SetWidth,
 // or Qt's resize) is kept until the next caption or font change.
 //
@@ -46,6 +49,8 @@ class TLabel : public TControlOf<QWidget> {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void ApplyBounds(const QRect& bounds) override;
   void FontChanged() override;
   void ColorChanged() override;
 
@@ -56,4 +61,7 @@ class TLabel : public TControlOf<QWidget> {
   bool transparent_ = true;
   TAlignment alignment_ = taLeftJustify;
   TTextLayout layout_ = tlTop;
+  int wrapWidth_ = -1;  // the width given from outside; -1 until one is
+  int autoWidth_ = -1;   // the width the last measurement gave
+  bool adjusting_ = false;
 };

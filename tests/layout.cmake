@@ -1,8 +1,17 @@
 # Tests of the layout pass: the rules through a fake window with exact
-# designed sizes, and (once the main window builds) the pass on the real one.
+# designed sizes, and the pass on the real main window offscreen.
 if(TARGET vlang)
-  add_executable(layout_tests layout_pass.cpp layout_blocks.cpp)
+  add_executable(layout_tests
+    ${CMAKE_CURRENT_LIST_DIR}/layout_pass.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/layout_blocks.cpp)
   target_link_libraries(layout_tests PRIVATE vlang GTest::gtest_main)
   gtest_discover_tests(layout_tests TEST_PREFIX "layout." DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()
+
+if(TARGET vui)
+  add_executable(layout_window_tests ${CMAKE_CURRENT_LIST_DIR}/layout_window.cpp)
+  target_link_libraries(layout_window_tests PRIVATE vui vlang vwidgets GTest::gtest)
+  gtest_discover_tests(layout_window_tests TEST_PREFIX "layout." DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()

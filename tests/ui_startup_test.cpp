@@ -166,12 +166,12 @@ struct ViewRow {
 };
 
 TEST(Startup, AlignedPanelsShareTheClientAreaAsShown) {
-  StartupRun run(QByteArray("[General]\nLanguage=0\n"));
+  StartupRun run;  // first launch: pnSelect has never been shown
   TfrmMain* form = run.createWindow();
-  form->pnSelect->Hide();
-  // Hidden, an aligned panel keeps its designed bounds: the start-up layout
-  // pass reads pnSelect's height 454.
+  // Until it is first shown, an aligned panel keeps its designed bounds: the
+  // layout pass after the language choice reads pnSelect's height 454.
   EXPECT_EQ(form->pnSelect->BoundsRect(), QRect(450, 46, 566, 454));
+  EXPECT_EQ(form->PanelSetup->BoundsRect(), QRect(450, 46, 566, 454));
 
   const ViewRow views[] = {
       {"search choice", {"pnSelect"},

@@ -102,6 +102,9 @@ TEST_F(IniTest, FailedWriteRaisesUnableToWrite) {
   } catch (const EIniFileError& e) {
     EXPECT_EQ(QString::fromUtf8(e.what()), "Unable to write to " + missing);
   }
+  // A folder where the file should be: no user can write that.
+  ASSERT_TRUE(QDir(dir.path()).mkdir("Settings.ini"));
+  EXPECT_THROW(TIniFile(path()).WriteInteger("General", "Language", 1), EIniFileError);
 }
 
 TEST_F(IniTest, FailedWriteToAReadOnlyFileKeepsIt) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -68,6 +70,33 @@ TEST_F(InputTest, EditHeightFollowsItsFont) {
   edit->SetHeight(30);
   edit->Font().SetHeight(40);
   EXPECT_EQ(edit->Height(), 30);
+}
+
+TEST_F(InputTest, HideCaretHidesItUntilTheEditTakesTheFocusAgain) {
+  auto* edit = new TEdit(&form, "edRxPower");
+  edit->SetBounds(10, 10, 150, 30);
+  auto* other = new TEdit(&form, "edLetter");
+  other->SetBounds(10, 50, 150, 30);
+  // A caret that does not blink, so one picture shows it.
+  const int flash = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(0);
+  auto caretPixels = [&] {
+    const QImage image = edit->grab().toImage();
+    int dark = 0;
+    for (int y = 5; y < 25; ++y)
+      for (int x = 2; x < 30; ++x) dark += qGray(image.pixel(x, y)) < 100;
+    return dark;
+  };
+  QApplication::setActiveWindow(&form);
+  edit->setFocus();
+  EXPECT_GT(caretPixels(), 0);
+  HideCaret(edit);
+  EXPECT_EQ(caretPixels(), 0);
+  other->setFocus();
+  edit->setFocus();
+  EXPECT_FALSE(edit->CaretHidden());
+  EXPECT_GT(caretPixels(), 0);
+  QApplication::setCursorFlashTime(flash);
 }
 
 class ComboTest : public InputTest {

@@ -150,6 +150,28 @@ TEST_F(LabelTest, WordWrapKeepsTheWidthAndGrowsDownwards) {
   EXPECT_EQ(label->Height(), 2 * platform::lineHeight(label->Font()));
 }
 
+TEST_F(LabelTest, WrapWidthIsTheGivenWidthWhateverTheOrderOfSetting) {
+  const QString text = QStringLiteral("You can choose the sensor necessary number in the line");
+  // Word wrap set before the caption: the empty caption's blank must not
+  // become the wrap width.
+  TLabel* first = make("Tahoma", -13);
+  first->SetBounds(38, 95, 213, 41);
+  first->SetWordWrap(true);
+  first->SetCaption(text);
+  // Caption first, word wrap after it.
+  TLabel* second = make("Tahoma", -13);
+  second->SetBounds(38, 95, 213, 41);
+  second->SetCaption(text);
+  second->SetWordWrap(true);
+  EXPECT_EQ(first->BoundsRect(), second->BoundsRect());
+  EXPECT_EQ(first->Height(), 2 * platform::lineHeight(first->Font()));
+  EXPECT_LE(first->Width(), 213);
+  // A new caption wraps at the given width again, not at the measured one.
+  first->SetCaption(QStringLiteral("short"));
+  first->SetCaption(text);
+  EXPECT_EQ(first->BoundsRect(), second->BoundsRect());
+}
+
 TEST_F(LabelTest, RightJustifiedLabelKeepsItsRightEdge) {
   TLabel* label = make("Tahoma", -16);
   label->SetAlignment(taRightJustify);

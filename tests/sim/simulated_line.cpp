@@ -138,6 +138,7 @@ struct SimulatedLine::Impl {
         return longReply(me, ReplyStateLong, {0, t, 0, 0, 0});
       return shortReply(me, ReplyStateNorm);
     case CmdControl: {
+      const SensorConfig before = s;
       const std::uint8_t key = frame[3];
       const std::uint8_t speed = frame[4];
       if (key == 0 && speed != 0) {
@@ -148,8 +149,9 @@ struct SimulatedLine::Impl {
       } else if (key == 2) {
         s.mode = (s.mode + 1) % 3;
       }
-      const std::uint8_t rawValue = s.mode == 2 ? thresholdRawOfIndex(s.thresholdIndex) : s.signalRaw;
-      const auto status = static_cast<std::uint8_t>(modeBitsOf(s) | ((s.speedCode & 7) << 3));
+      const SensorConfig& shown = s.keyReplyBeforePress ? before : s;
+      const std::uint8_t rawValue = shown.mode == 2 ? thresholdRawOfIndex(shown.thresholdIndex) : shown.signalRaw;
+      const auto status = static_cast<std::uint8_t>(modeBitsOf(shown) | ((shown.speedCode & 7) << 3));
       return longReply(me, ReplyControl, {t, rawValue, status, static_cast<std::uint8_t>(s.letter & 7), s.supplyRaw});
     }
     case CmdSetting:

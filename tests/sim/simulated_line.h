@@ -37,6 +37,7 @@ struct SensorConfig {
   std::uint8_t signalRaw = 120;  // received signal level, raw counts
   int lineState = 0;          // 0 norm, 1 alarm, 2 third state (reply 0x4A)
   bool longStateReply = false;// answer norm with the 8-byte 0x45 reply instead of 0x44
+  bool keyReplyBeforePress = false; // a key's reply reports mode and raw value as before the key acted
 };
 
 // Raw threshold counts of ring index 0..15 (round(volts * 190 / 3)).

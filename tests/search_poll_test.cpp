@@ -1,0 +1,258 @@
+// The first poll of a found sensor (the actions cbChange2 and actOpros) on
+// a port opened as the manual connection leaves it: 9600 baud, 150 ms.
+
+#include "search_support.h"
+
+#include "lang/slots.h"
+
+namespace search_test {
+namespace {
+
+class FirstPoll : public SearchWindow {
+ protected:
+  // Opens the tool's port on `line` and makes `number` the sensor in hand.
+  void openOn(sim::SimulatedLine& line, int number) {
+    path_ = line.slavePath();
+    ThePortSettings.portName = path_.c_str();
+    ThePortSettings.portNumber = 3;
+    ThePortSettings.baudIndex = 3;
+    ThePortSettings.timeoutMs = 150;
+    ThePort->Configure(ThePortSettings);
+    ASSERT_EQ(ThePort->Open(), 0);
+    TheDevice->address = static_cast<std::uint16_t>(number);
+    SensorFound = 1;
+  }
+
+  void poll() { ASSERT_TRUE(window_->actOpros->Execute()); }
+
+  std::string path_;
+};
+
+TEST_F(FirstPoll, TheModeCycleBringsTheSensorBackToNormalPastThreshold) {
+  struct Row {
+    const char* what;
+    int mode;
+    int modeBitsOverride;
+    bool replyBeforePress;
+    int passes;
+    bool thresholdTaken;
+  };
+  const Row rows[] = {
+      {"normal", 0, -1, false, 3, true},
+      {"adjustment", 1, -1, false, 2, true},
+      {"threshold", 2, -1, false, 4, true},
+      {"normal, keys report the mode before the press", 0, -1, true, 3, true},
+      {"adjustment, keys report the mode before the press", 1, -1, true, 2, true},
+      {"threshold, keys report the mode before the press", 2, -1, true, 4, true},
+      {"no mode bit reported", 0, 0, false, 3, false},
+      {"bits of two modes at once", 0, 3, false, 3, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    sim::SimulatedLine& line = addLine({{.number = 6,
+                                         .mode = row.mode,
+                                         .modeBitsOverride = row.modeBitsOverride,
+                                         .thresholdIndex = 7,
+                                         .keyReplyBeforePress = row.replyBeforePress}});
+    openOn(line, 6);
+    TheDevice->thresholdRaw = 99;
+    poll();
+
+    EXPECT_EQ(framesOf(line), pollFrames(6, row.passes));
+    EXPECT_EQ(line.sensor(6)->mode, 0) << "the sensor ends in normal mode";
+    EXPECT_EQ(TheDevice->thresholdRaw.load(), row.thresholdTaken ? sim::thresholdRawOfIndex(7) : 99);
+  }
+}
+
+TEST_F(FirstPoll, AFailedFirstStatusReadKeepsTheValuesAndCyclesThreeTimes) {
+  sim::SimulatedLine& line = addLine({{.number = 6, .mode = 2, .speedCode = 4, .letter = 2, .supplyRaw = 40}});
+  line.setFault(6, {.kind = sim::Fault::BadCrc, .onlyCommand = CmdControl, .times = 1});
+  openOn(line, 6);
+  TheDevice->letter = 5;
+  TheDevice->supplyVolts = 9.5f;
+  TheDevice->speedCode = 2;
+  ui::setFormatLocale(QLocale(QLocale::English));
+  poll();
+
+  EXPECT_EQ(framesOf(line), pollFrames(6, 3));
+  EXPECT_EQ(TheDevice->letter.load(), 5);
+  EXPECT_EQ(TheDevice->supplyVolts.load(), 9.5f);
+  EXPECT_EQ(TheDevice->speedCode.load(), 2);
+  EXPECT_EQ(window_->edLetter->Text(), "5");
+  EXPECT_EQ(window_->edRxPower->Text(), "9.5");
+  EXPECT_EQ(window_->cbSpeed->ItemIndex(), 1);
+}
+
+TEST_F(FirstPoll, ShowsTheLineState) {
+  struct Row {
+    const char* what;
+    int simState;
+    bool longReply;
+    sim::FaultSpec stateFault;
+    std::uint8_t heldState;
+    std::uint8_t sound;
+    std::uint8_t armed;
+    std::uint8_t state;  // afterwards
+    bool shown;          // colours and words changed
+    int sounds;
+  };
+  const Row rows[] = {
+      {"norm, short reply", 0, false, {}, LineAlarm, 1, 1, LineNorm, true, 0},
+      {"norm, long reply", 0, true, {}, LineAlarm, 1, 1, LineNorm, true, 0},
+      {"alarm, sound on", 1, false, {}, LineNorm, 1, 1, LineAlarm, true, 1},
+      {"alarm, sound off", 1, false, {}, LineNorm, 0, 1, LineAlarm, true, 0},
+      {"alarm, sound disarmed", 1, false, {}, LineNorm, 1, 0, LineAlarm, true, 0},
+      {"third state", 2, false, {}, LineNorm, 1, 1, LineThird, false, 0},
+      {"no state reply: the held alarm shows",
+       0, false, {.kind = sim::Fault::Silence, .onlyCommand = CmdState}, LineAlarm, 0, 1, LineAlarm,
+       true, 0},
+      {"a state reply from another sender",
+       0, false, {.kind = sim::Fault::WrongSender, .onlyCommand = CmdState}, LineThird, 1, 1,
+       LineThird, false, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    sim::SimulatedLine& line = addLine({{.number = 4, .lineState = row.simState, .longStateReply = row.longReply}});
+    line.setFault(4, row.stateFault);
+    openOn(line, 4);
+    TheDevice->lineState = row.heldState;
+    SoundOn = row.sound;
+    AlarmArmed = row.armed;
+    window_->Timer4->SetEnabled(false);
+    int sounds = 0;
+    ui::setSoundPlayer([&sounds](const QString& file) {
+      ++sounds;
+      EXPECT_EQ(file, AlarmSoundFile);
+    });
+    window_->shState->Brush().SetColor(clSilver);
+    window_->shStatus->Brush().SetColor(clSilver);
+    window_->lbState->SetCaption("held");
+    window_->lbStatus->SetCaption("held");
+    window_->cZone1->SetForeColor(clGray);
+    poll();
+
+    EXPECT_EQ(TheDevice->lineState.load(), row.state);
+    EXPECT_EQ(sounds, row.sounds);
+    if (!row.shown) {
+      EXPECT_EQ(window_->shState->Brush().Color(), clSilver);
+      EXPECT_EQ(window_->shStatus->Brush().Color(), clSilver);
+      EXPECT_EQ(window_->lbState->Caption(), "held");
+      EXPECT_EQ(window_->lbStatus->Caption(), "held");
+      EXPECT_EQ(window_->cZone1->ForeColor(), clGray);
+      continue;
+    }
+    const bool alarm = row.state == LineAlarm;
+    EXPECT_EQ(window_->shState->Brush().Color(), alarm ? clRed : clLime);
+    EXPECT_EQ(window_->shStatus->Brush().Color(), alarm ? clRed : clLime);
+    EXPECT_EQ(window_->lbState->Caption(), alarm ? MsgAlarm : MsgNorm);
+    EXPECT_EQ(window_->lbStatus->Caption(), alarm ? MsgAlarm : MsgOk);
+    EXPECT_EQ(window_->cZone1->ForeColor(), alarm ? clRed : clGreen);
+    EXPECT_EQ(window_->lbState->Left(), (window_->shState->Width() - window_->lbState->Width()) / 2);
+    if (!alarm)
+      EXPECT_EQ(window_->lbStatus->Left(), (window_->shStatus->Width() - window_->lbStatus->Width()) / 2);
+    if (row.sounds > 0) {
+      EXPECT_EQ(AlarmArmed, 0);
+      EXPECT_TRUE(window_->Timer4->Enabled()) << "re-armed a second later";
+    } else {
+      EXPECT_EQ(AlarmArmed, row.armed);
+    }
+  }
+}
+
+TEST_F(FirstPoll, AStateReplyThatIsNotAcceptedIsNeverReadAsAnEarlierReply) {
+  // Replies carry a running request count in a byte the tool does not
+  // read; here the status read's copy of it is 0x44, the norm reply code.
+  // The state request then gets no reply: a result buffer left over from
+  // the status read would show norm.
+  sim::SimulatedLine& line = addLine({{.number = 4, .lineState = 1}}, {.tagReplies = true});
+  line.setFault(4, {.kind = sim::Fault::Silence, .onlyCommand = CmdState});
+  openOn(line, 4);
+  for (int i = 0; i < ReplyStateNorm - 2; ++i) {
+    unsigned char out[ExchangeResultSize] = {};
+    ASSERT_EQ(TheDevice->QueryInfo(4, out), 0);
+  }
+  TheDevice->lineState = LineAlarm;
+  poll();
+  EXPECT_EQ(TheDevice->lineState.load(), LineAlarm);
+  EXPECT_EQ(window_->lbState->Caption(), MsgAlarm);
+}
+
+TEST_F(FirstPoll, ShowsLetterSupplyAndSpeed) {
+  const QLocale english(QLocale::English, QLocale::UnitedStates);
+  const QLocale german(QLocale::German, QLocale::Germany);
+  struct Row {
+    std::uint8_t supplyRaw;
+    int letter;
+    int speedCode;
+    QLocale locale;
+    const char* supply;
+    int speedItem;  // -1: left as it was (no item)
+  };
+  const Row rows[] = {
+      {100, 3, 1, english, "17.5", 0}, {100, 3, 1, german, "17,5", 0},
+      {5, 0, 2, english, "3.3", 1},    {5, 0, 2, german, "3,3", 1},
+      {1, 7, 4, german, "2,7", 2},     {7, 1, 4, english, "3.5", 2},
+      {0, 1, 0, english, "2.5", -1},   {0, 1, 3, german, "2,5", -1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.supply) + " speed " + std::to_string(row.speedCode));
+    sim::SimulatedLine& line = addLine(
+        {{.number = 9, .speedCode = row.speedCode, .letter = row.letter, .supplyRaw = row.supplyRaw}});
+    openOn(line, 9);
+    ui::setFormatLocale(row.locale);
+    window_->cbSpeed->SetItemIndex(-1);
+    poll();
+    EXPECT_EQ(window_->edRxPower->Text(), QString::fromLatin1(row.supply));
+    EXPECT_EQ(TheDevice->supplyVolts.load(), supplyVoltsFromRaw(row.supplyRaw));
+    EXPECT_EQ(window_->edLetter->Text(), QString::number(row.letter));
+    EXPECT_EQ(TheDevice->speedCode.load(), row.speedCode);
+    EXPECT_EQ(window_->cbSpeed->ItemIndex(), row.speedItem);
+  }
+}
+
+TEST_F(FirstPoll, FillsTheStatusBarAndTheModelOnlyForAKnownCode) {
+  struct Row {
+    std::uint8_t model;
+    QString expected;
+  };
+  const Row rows[] = {{33, MsgModel33}, {37, MsgModel37}, {31, MsgModel31}, {32, "kept"}, {9, "kept"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.model);
+    sim::SimulatedLine& line = addLine({{.number = 12, .model = row.model}});
+    openOn(line, 12);
+    window_->StatusBar1->setPanelText(0, "kept");
+    poll();
+    EXPECT_EQ(window_->StatusBar1->PanelText(0), row.expected);
+    EXPECT_EQ(window_->StatusBar1->PanelText(1), "COM 3");
+    EXPECT_EQ(window_->StatusBar1->PanelText(2), MsgUniqueNumber + "12");
+    EXPECT_EQ(window_->edAddr->Text(), "12");
+    EXPECT_EQ(framesOf(line), pollFrames(12, 3)) << "the poll goes on";
+  }
+}
+
+TEST_F(FirstPoll, TakesTheNumberFromTheListAndPollsOnlyAfterAFind) {
+  sim::SimulatedLine& line = addLine({{.number = 9}});
+  openOn(line, 1);
+  window_->cbAddress->Items().Assign({"  9"});
+  window_->cbAddress->SetItemIndex(0);
+
+  SensorFound = 0;
+  ASSERT_TRUE(window_->cbChange2->Execute());
+  EXPECT_EQ(TheDevice->address.load(), 9);
+  EXPECT_TRUE(framesOf(line).empty());
+
+  SensorFound = 1;
+  window_->cbChange2->Execute();
+  EXPECT_EQ(framesOf(line), pollFrames(9, 3));
+
+  // Any other text does not convert: nothing stored, nothing polled.
+  line.clearLog();
+  window_->cbAddress->SetText("  x");
+  window_->cbChange2->Execute();
+  EXPECT_EQ(errorBoxes(), QStringList{"'x' is not a valid integer value."});
+  EXPECT_EQ(TheDevice->address.load(), 9);
+  EXPECT_TRUE(framesOf(line).empty());
+}
+
+}  // namespace
+}  // namespace search_test

@@ -1,0 +1,240 @@
+// The automatic search end to end: port by port, numbers 0 to 31 at 1200
+// baud, against simulated sensor lines named through VELMORA_SERIALCOMM.
+
+#include "search_support.h"
+
+#include "lang/slots.h"
+
+namespace search_test {
+namespace {
+
+QStringList itemsOf(TComboBox* box) { return box->Items().toStringList(); }
+
+std::vector<int> foundNumbers() {
+  std::vector<int> out;
+  for (int n = 0; n < 32; ++n)
+    if (FoundTable[n] != 0) out.push_back(n);
+  return out;
+}
+
+using SearchSweep = SearchWindow;
+
+TEST_F(SearchSweep, OneSensorOnOnePortIsFoundPolledAndAsked) {
+  sim::SimulatedLine& line = addLine({{.number = 5, .model = 16}});
+  usePorts({{3, &line}});
+  DialogAnswerer answer(Answer::Yes);
+  runSearch();
+
+  const auto frames = framesOf(line);
+  ASSERT_GE(frames.size(), 41u);
+  const std::vector<Frame> sweep(frames.begin(), frames.begin() + 32);
+  const std::vector<Frame> poll(frames.begin() + 32, frames.begin() + 41);
+  EXPECT_EQ(sweep, sweepFrames());
+  EXPECT_EQ(poll, pollFrames(5, 3));
+  // Only the identify timer may have spoken since.
+  for (std::size_t i = 41; i < frames.size(); ++i) EXPECT_EQ(frames[i], identifyFrame(5));
+
+  // 10000 / 1 / 32 = 312 a number.
+  EXPECT_EQ(window_->pbSearch->Position(), 9984);
+  EXPECT_FALSE(window_->pbSearch->Visible());
+  EXPECT_FALSE(window_->lbCountDevice->Visible());
+  EXPECT_EQ(window_->lbCountDevice->Caption(), MsgFound + "1");
+
+  EXPECT_EQ(itemsOf(window_->cbAddress), QStringList{"  5"});
+  EXPECT_EQ(window_->cbAddress->ItemIndex(), 0);
+  EXPECT_EQ(window_->cbAddress->Text(), "  5");
+  EXPECT_EQ(itemsOf(window_->cbStepAddress), QStringList{"  5"});
+  EXPECT_EQ(window_->cbStepAddress->ItemIndex(), 0);
+  EXPECT_FALSE(window_->cbAddress->Enabled());
+  EXPECT_EQ(window_->lbAddress2->Caption(), MsgOneSensor);
+
+  EXPECT_EQ(foundNumbers(), std::vector<int>{5});
+  EXPECT_EQ(SensorCount, 1);
+  EXPECT_EQ(SensorFound, 1);
+  EXPECT_EQ(PortNumbers, std::vector<int>{3});
+  EXPECT_EQ(TheDevice->address.load(), 5);
+  EXPECT_EQ(window_->edAddr->Text(), "5");
+  EXPECT_EQ(window_->StatusBar1->PanelText(0), MsgModel16);
+  EXPECT_EQ(window_->StatusBar1->PanelText(1), "COM 3");
+  EXPECT_EQ(window_->StatusBar1->PanelText(2), MsgUniqueNumber + "5");
+
+  EXPECT_EQ(answer.seen.shown, 1);
+  EXPECT_EQ(answer.seen.caption, "Setup Wizard");
+  EXPECT_EQ(answer.seen.yes, "Yes");
+  EXPECT_EQ(answer.seen.no, "No");
+  EXPECT_EQ(answer.seen.question, MsgRunWizard);
+  EXPECT_EQ(frmMasterSetting, nullptr);
+  EXPECT_EQ(WizardStep, 1);  // the answer Yes ran
+  EXPECT_FALSE(window_->lbSearch->Visible());
+  EXPECT_EQ(window_->lbSearch->Caption(), MsgSensorFound);
+  EXPECT_TRUE(window_->Timer_ReqID->Enabled());
+
+  // The port of the find stays open at the search's settings.
+  EXPECT_FALSE(portFree(line));
+  EXPECT_EQ(ThePort->baudIndex, 0);
+  EXPECT_EQ(ThePort->timeoutMs, 350);
+  EXPECT_EQ(line.slaveBaud(), 1200);
+
+  // The closing steps: the threshold pens, and on a large screen the fixed
+  // window with system menu and minimise only.
+  for (TPaintBox* box : {window_->PaintBox1, window_->StepPaintBox1}) {
+    EXPECT_EQ(box->Canvas().Pen().Color(), clFuchsia);
+    EXPECT_EQ(box->Canvas().Pen().Width(), 3);
+    EXPECT_EQ(box->Canvas().Pen().Style(), psDot);
+  }
+  EXPECT_NE(window_->WindowState(), wsMaximized);
+}
+
+TEST_F(SearchSweep, TwoSensorsOnOneLineListBothAndPollTheLowest) {
+  sim::SimulatedLine& line = addLine({{.number = 7, .model = 31}, {.number = 3, .model = 16}});
+  usePorts({{1, &line}});
+  DialogAnswerer answer(Answer::Yes);
+  runSearch();
+
+  const auto frames = framesOf(line);
+  ASSERT_GE(frames.size(), 41u);
+  EXPECT_EQ(std::vector<Frame>(frames.begin(), frames.begin() + 32), sweepFrames());
+  EXPECT_EQ(std::vector<Frame>(frames.begin() + 32, frames.begin() + 41), pollFrames(3, 3));
+
+  EXPECT_EQ(itemsOf(window_->cbAddress), (QStringList{"  3", "  7"}));
+  EXPECT_EQ(window_->cbAddress->Text(), "  3");
+  EXPECT_EQ(itemsOf(window_->cbStepAddress), (QStringList{"  3", "  7"}));
+  EXPECT_TRUE(window_->cbAddress->Enabled());
+  EXPECT_EQ(window_->lbAddress2->Caption(), MsgChooseNumber);
+  EXPECT_EQ(window_->lbCountDevice->Caption(), MsgFound + "2");
+  EXPECT_EQ(foundNumbers(), (std::vector<int>{3, 7}));
+  EXPECT_EQ(SensorCount, 2);
+  EXPECT_EQ(TheDevice->address.load(), 3);
+  // The sweep left sensor 7's model there; the poll of 3 replaced it.
+  EXPECT_EQ(window_->StatusBar1->PanelText(0), MsgModel16);
+  EXPECT_EQ(answer.seen.shown, 1);
+}
+
+TEST_F(SearchSweep, StopsAfterTheFirstPortWithASensor) {
+  sim::SimulatedLine& silent = addLine();
+  sim::SimulatedLine& sensors = addLine({{.number = 2, .model = 10}, {.number = 9, .model = 37}});
+  sim::SimulatedLine& later = addLine({{.number = 1, .model = 16}});
+  usePorts({{4, &silent}, {7, &sensors}, {12, &later}});
+  DialogAnswerer answer(Answer::Yes);
+  runSearch();
+
+  EXPECT_EQ(framesOf(silent), sweepFrames());
+  const auto frames = framesOf(sensors);
+  ASSERT_GE(frames.size(), 41u);
+  EXPECT_EQ(std::vector<Frame>(frames.begin(), frames.begin() + 32), sweepFrames());
+  EXPECT_EQ(std::vector<Frame>(frames.begin() + 32, frames.begin() + 41), pollFrames(2, 3));
+  EXPECT_TRUE(framesOf(later).empty()) << "the third port was never to be opened";
+
+  // 10000 / 3 = 3333, / 32 = 104 a number, for the two ports swept.
+  EXPECT_EQ(window_->pbSearch->Position(), 2 * 32 * 104);
+  EXPECT_EQ(PortNumbers, (std::vector<int>{4, 7, 12}));
+  EXPECT_EQ(window_->StatusBar1->PanelText(1), "COM 7");
+  EXPECT_EQ(foundNumbers(), (std::vector<int>{2, 9}));
+  EXPECT_EQ(itemsOf(window_->cbAddress), (QStringList{"  2", "  9"}));
+  EXPECT_TRUE(portFree(silent));
+  EXPECT_FALSE(portFree(sensors));
+  EXPECT_TRUE(portFree(later));
+  EXPECT_EQ(answer.seen.shown, 1);
+}
+
+TEST_F(SearchSweep, AFaultyReplyCountsAsNoSensorAtThatNumber) {
+  struct Row {
+    const char* what;
+    int number;
+    std::uint8_t model;
+    sim::FaultSpec fault;
+  };
+  const Row rows[] = {
+      {"bad CRC", 1, 16, {.kind = sim::Fault::BadCrc}},
+      {"short reply", 2, 16, {.kind = sim::Fault::ShortReply, .count = 7}},
+      {"wrong reply code", 3, 16, {.kind = sim::Fault::WrongCode}},
+      {"model code between the table's keys", 4, 20, {}},
+      {"model code above the table", 6, 38, {}},
+      {"reply from another sender", 8, 16, {.kind = sim::Fault::WrongSender}},
+      {"model code 0", 11, 0, {}},
+  };
+  sim::SimulatedLine& line = addLine({{.number = 5, .model = 16}});
+  for (const Row& row : rows) {
+    line.addSensor({.number = row.number, .model = row.model});
+    line.setFault(row.number, row.fault);
+  }
+  usePorts({{3, &line}});
+  DialogAnswerer answer(Answer::Yes);
+  runSearch();
+
+  EXPECT_EQ(foundNumbers(), std::vector<int>{5}) << "only the good sensor counts";
+  for (const Row& row : rows) EXPECT_EQ(FoundTable[row.number], 0) << row.what;
+  EXPECT_EQ(SensorCount, 1);
+  EXPECT_EQ(itemsOf(window_->cbAddress), QStringList{"  5"});
+  const auto frames = framesOf(line);
+  ASSERT_GE(frames.size(), 32u);
+  EXPECT_EQ(std::vector<Frame>(frames.begin(), frames.begin() + 32), sweepFrames());
+  EXPECT_EQ(answer.seen.shown, 1);
+}
+
+TEST_F(SearchSweep, AnEmptyPortListEndsWithTheNoSensorsText) {
+  qputenv("VELMORA_SERIALCOMM", "");
+  DialogAnswerer answer(Answer::Yes);
+  runSearch();
+
+  EXPECT_TRUE(window_->lbSearch->Visible());
+  EXPECT_EQ(window_->lbSearch->Caption(), MsgNoSensors);
+  EXPECT_EQ(window_->lbSearch->Left(), (window_->Width() - window_->lbSearch->Width()) / 2);
+  EXPECT_FALSE(window_->pbSearch->Visible());
+  EXPECT_EQ(window_->pbSearch->Position(), 0);
+  EXPECT_FALSE(window_->lbCountDevice->Visible());
+  EXPECT_FALSE(window_->cbAddress->Enabled());
+  EXPECT_EQ(window_->lbAddress2->Caption(), MsgOneSensor);
+  EXPECT_TRUE(PortNumbers.empty());
+  EXPECT_EQ(SensorFound, 0);
+  EXPECT_EQ(answer.seen.shown, 0);
+  EXPECT_FALSE(window_->Timer_ReqID->Enabled());
+  EXPECT_FALSE(window_->pnSelect->Visible());
+}
+
+TEST_F(SearchSweep, APortNameThatDoesNotConvertStopsTheSearchBeforeAnyPortOpens) {
+  sim::SimulatedLine& line = addLine({{.number = 5, .model = 16}});
+  usePorts({{3, &line}});
+  ui::setPortLister([](std::vector<std::string>& names) { names = {"COM3", "COMx"}; });
+  DialogAnswerer answer(Answer::Yes);
+  runSearch();
+
+  EXPECT_EQ(errorBoxes(), QStringList{"'x' is not a valid integer value."});
+  EXPECT_TRUE(window_->lbSearch->Visible());
+  EXPECT_EQ(window_->lbSearch->Caption(), MsgSearching);
+  EXPECT_TRUE(window_->pbSearch->Visible());
+  EXPECT_EQ(window_->pbSearch->Position(), 0);
+  EXPECT_TRUE(window_->lbCountDevice->Visible());
+  EXPECT_FALSE(window_->TimerSearch->Enabled()) << "the search runs once";
+  EXPECT_TRUE(framesOf(line).empty());
+  EXPECT_TRUE(portFree(line));
+  EXPECT_EQ(answer.seen.shown, 0);
+}
+
+// The one test that sweeps a whole silent port: 32 time-outs of 350 ms.
+TEST_F(SearchSweep, Slow_NoSensorOnASilentPort) {
+  sim::SimulatedLine& line = addLine();
+  usePorts({{2, &line}});
+  DialogAnswerer answer(Answer::Yes);
+  runSearch();
+
+  EXPECT_EQ(framesOf(line), sweepFrames());
+  EXPECT_EQ(window_->pbSearch->Position(), 9984);
+  EXPECT_TRUE(window_->lbSearch->Visible());
+  EXPECT_EQ(window_->lbSearch->Caption(), MsgNoSensors);
+  EXPECT_FALSE(window_->pbSearch->Visible());
+  EXPECT_FALSE(window_->lbCountDevice->Visible());
+  EXPECT_FALSE(window_->cbAddress->Enabled());
+  EXPECT_EQ(window_->lbAddress2->Caption(), MsgOneSensor);
+  // A failed identify request leaves the gauge empty and grey.
+  EXPECT_EQ(window_->cZone1->Progress(), 0);
+  EXPECT_EQ(window_->cZone1->ForeColor(), clGray);
+  EXPECT_EQ(SensorFound, 0);
+  EXPECT_EQ(answer.seen.shown, 0);
+  EXPECT_FALSE(window_->Timer_ReqID->Enabled());
+  EXPECT_TRUE(portFree(line));
+  EXPECT_EQ(window_->PaintBox1->Canvas().Pen().Color(), clFuchsia);
+}
+
+}  // namespace
+}  // namespace search_test

@@ -1,0 +1,86 @@
+// Forms: the modal show and its ways out, the close actions, the outer size,
+// and the message box that tests answer in place of the user.
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/screen.h"
+#include "platform/vcl_buttons.h"
+#include "platform/vcl_dialogs.h"
+#include "platform/vcl_form.h"
+
+namespace {
+
+TEST(Form, ModalShowEndsWithTheButtonsResultOrCancelOnClose) {
+  TForm dialog(nullptr, "frmMasterSetting");
+  dialog.SetBorderStyle(bsDialog);
+  dialog.SetClientSize(337, 154);
+  auto* yes = new TButton(&dialog, "sButton1");
+  yes->SetModalResult(mrYes);
+  QTimer::singleShot(0, yes, [yes] { yes->Click(); });
+  EXPECT_EQ(dialog.ShowModal(), mrYes);
+  EXPECT_FALSE(dialog.isVisible());
+
+  // A handler that closes the form itself, as the question dialog's do.
+  yes->SetModalResult(mrNone);
+  yes->OnClick = [&](TObject*) { dialog.Close(); };
+  QTimer::singleShot(0, yes, [yes] { yes->Click(); });
+  EXPECT_EQ(dialog.ShowModal(), mrCancel);
+}
+
+TEST(Form, CloseActionsKeepHideOrFreeTheForm) {
+  QPointer<TForm> form = new TForm(nullptr, "frm");
+  int closes = 0;
+  TCloseAction next = caNone;
+  form->OnClose = [&](TObject*, TCloseAction& action) {
+    ++closes;
+    action = next;
+  };
+  form->show();
+  form->Close();
+  EXPECT_TRUE(form->isVisible()) << "caNone keeps it open";
+  next = caHide;
+  form->Close();
+  EXPECT_FALSE(form->isVisible());
+  form->show();
+  next = caFree;
+  form->Close();
+  QTest::qWait(0);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(form.isNull()) << "caFree deletes it once the loop runs";
+  EXPECT_EQ(closes, 3);
+}
+
+TEST(Form, OuterSizeIsClientPlusFrameAndAFixedBorderKeepsTheSize) {
+  platform::setFrameAllowanceOverride(QSize(16, 39));
+  TForm form(nullptr, "frmMain");
+  form.SetBorderStyle(bsSingle);
+  form.SetClientSize(1016, 565);
+  EXPECT_EQ(form.ClientWidth(), 1016);
+  EXPECT_EQ(form.ClientHeight(), 565);
+  EXPECT_EQ(form.Width(), 1032);
+  EXPECT_EQ(form.Height(), 604);
+  EXPECT_EQ(form.minimumSize(), form.maximumSize()) << "the user cannot resize it";
+  form.SetWindowState(wsMaximized);
+  EXPECT_EQ(form.WindowState(), wsMaximized);
+  EXPECT_NE(form.minimumSize(), form.maximumSize()) << "a maximised window may grow";
+  platform::setFrameAllowanceOverride(std::nullopt);
+}
+
+TEST(MessageBox, ACaptureTakesTheBoxesInPlaceOfTheUser) {
+  platform::MessageCapture capture;
+  int shownDuring = 0;
+  capture.onShow = [&](const platform::MessageBoxCall& call) {
+    ++shownDuring;
+    EXPECT_FALSE(call.title.isEmpty());
+  };
+  ShowMessage(QStringLiteral("У вас уже запущена одна копия приложения"));
+  EXPECT_EQ(capture.count(), 1);
+  EXPECT_EQ(capture.texts().front(), QStringLiteral("У вас уже запущена одна копия приложения"));
+  EXPECT_EQ(shownDuring, 1);
+}
+
+}  // namespace

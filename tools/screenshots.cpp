@@ -1,0 +1,150 @@
+// Renders the main window offscreen, laid out for a few languages, to PNG
+// files, so that the placement of every block can be looked at without a
+// sensor or a display:
+//
+//   velmora_screenshots [output folder]      (default: ./screenshots)
+//
+// Run it in the run folder to get the run-time pictures (image/). For each
+// language it writes <tag>_monitor.png (the monitor view), <tag>_wizard.png
+// (the wizard with its first panel, as the window shows it),
+// <tag>_wizard_steps.png (the six step panels, each whole) and
+// <tag>_start.png (the search choice and the manual connection).
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "lang/language.h"
+#include "lang/layout.h"
+#include "platform/art.h"
+#include "platform/fonts.h"
+#include "platform/vcl_application.h"
+#include "ui/MainForm.h"
+
+namespace {
+
+struct Language {
+  int code;
+  const char* tag;
+};
+const Language kLanguages[] = {{0, "en"}, {1, "ru"}, {2, "de"}, {3, "fr"}, {7, "ko"}, {8, "sr"}};
+
+void show(std::initializer_list<TControl*> controls, bool visible)
+{
+  for (TControl* c : controls) c->SetVisible(visible);
+}
+
+QImage grabWindow(TfrmMain& w)
+{
+  QCoreApplication::processEvents();
+  return w.grab().toImage();
+}
+
+// Panels side by side in rows of `perRow`, each under its name.
+QImage sheet(const std::vector<TPanel*>& panels, int perRow)
+{
+  const int gap = 10, caption = 18;
+  int cellW = 0, cellH = 0;
+  for (TPanel* p : panels) {
+    cellW = std::max(cellW, p->Width());
+    cellH = std::max(cellH, p->Height());
+  }
+  const int rows = int(panels.size() + perRow - 1) / perRow;
+  QImage out(gap + perRow * (cellW + gap), gap + rows * (cellH + caption + gap),
+             QImage::Format_RGB32);
+  out.fill(Qt::darkGray);
+  QPainter painter(&out);
+  painter.setPen(Qt::white);
+  for (std::size_t i = 0; i < panels.size(); ++i) {
+    const int x = gap + int(i % perRow) * (cellW + gap);
+    const int y = gap + int(i / perRow) * (cellH + caption + gap);
+    painter.drawText(x, y + caption - 5, panels[i]->Name());
+    // The panel whole, also where its parent would clip it.
+    panels[i]->Show();
+    painter.drawPixmap(x, y + caption, panels[i]->Widget()->grab());
+  }
+  return out;
+}
+
+bool save(const QImage& image, const QDir& dir, const QString& name)
+{
+  const QString path = dir.filePath(name);
+  if (!image.save(path)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("%s\n", qPrintable(path));
+  return true;
+}
+
+bool render(const Language& lang, const QDir& dir)
+{
+  auto* w = new TfrmMain(nullptr);
+  if (QFile::exists(QString::fromLatin1(platform::art::kScale)))
+    w->Image1->Picture().LoadFromFile(QString::fromLatin1(platform::art::kScale));
+  SetLanguage(lang.code, w);
+  ApplyLayout(lang.code, w);
+  w->lbAddr2->SetWidth(121);
+  w->show();
+  const QString tag = QString::fromLatin1(lang.tag);
+  bool ok = true;
+
+  // Each panel fills the client area only while it is shown.
+  show({w->pnSelect}, true);
+  const QPixmap select = w->pnSelect->Widget()->grab();
+  show({w->pnSelect}, false);
+  show({w->pnManual, w->lbNotFound}, true);
+  const QPixmap manual = w->pnManual->Widget()->grab();
+  show({w->pnManual}, false);
+  QImage start(select.width() + 10 + manual.width(), std::max(select.height(), manual.height()),
+               QImage::Format_RGB32);
+  start.fill(Qt::darkGray);
+  {
+    QPainter p(&start);
+    p.drawPixmap(0, 0, select);
+    p.drawPixmap(select.width() + 10, 0, manual);
+  }
+  ok &= save(start, dir, tag + QStringLiteral("_start.png"));
+
+  show({w->sPanel1, w->sPanel5, w->sPanel3, w->sPanel2, w->sPanel4}, true);
+  ok &= save(grabWindow(*w), dir, tag + QStringLiteral("_monitor.png"));
+  show({w->sPanel5, w->sPanel3, w->sPanel2}, false);
+
+  show({w->PanelStep, w->PanelSetup, w->PanelAddress}, true);
+  ok &= save(grabWindow(*w), dir, tag + QStringLiteral("_wizard.png"));
+  ok &= save(sheet({w->PanelAddress, w->PanelNumberChange, w->PanelRxPower, w->PanelLetter,
+                    w->PanelSpeed, w->PanelUst},
+                   3),
+             dir, tag + QStringLiteral("_wizard_steps.png"));
+
+  ui::releaseStartupObjects();
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  TApplication app(argc, argv);
+  platform::registerFonts();
+
+  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+  QDir dir;
+  if (!dir.mkpath(out)) {
+    std::fprintf(stderr, "cannot create %s\n", qPrintable(out));
+    return 1;
+  }
+  dir.setPath(out);
+  bool ok = true;
+  for (const Language& lang : kLanguages) ok &= render(lang, dir);
+  return ok ? 0 : 1;
+}
