@@ -84,7 +84,8 @@ int findKey(const QStringList& lines, const SectionSpan& span, const QString& ke
   return -1;
 }
 
-bool readValue(const QString& fileName, const QString& section, const QString& key, QString* value) {
+bool readValue(const QString& fileName, const QString& section, const QString& key,
+               QString* value) {
   const IniText text = readText(fileName);
   if (!text.existed) return false;
   return findKey(text.lines, findSection(text.lines, section), key, value) >= 0;

@@ -17,7 +17,6 @@
 // The file is read anew for each call, so changes by others are seen.
 
 #include <QString>
-
 #include <stdexcept>
 
 class EIniFileError : public std::runtime_error {
@@ -33,8 +32,7 @@ class TIniFile {
 
   int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
   void WriteInteger(const QString& section, const QString& key, int value);
-  QString ReadString(const QString& section, const QString& key,
-                     const QString& defaultValue) const;
+  QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
   void WriteString(const QString& section, const QString& key, const QString& value);
 
   bool SectionExists(const QString& section) const;

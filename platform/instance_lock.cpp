@@ -1,14 +1,14 @@
 #include "platform/instance_lock.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
-
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cerrno>
 
 namespace platform {
 

@@ -3,9 +3,9 @@
 // guard) when the action is enabled and has a handler, and says whether it
 // ran. TActionList is only the actions' owner.
 
-#include "platform/vcl_types.h"
-
 #include <QObject>
+
+#include "platform/vcl_types.h"
 
 class TActionList : public QObject {
   Q_OBJECT

@@ -1,10 +1,10 @@
 #include "platform/vcl_buttons.h"
 
-#include "platform/vcl_form.h"
-
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+
+#include "platform/vcl_form.h"
 
 // ---------------------------------------------------------------- TButton
 

@@ -12,13 +12,13 @@
 // TRadioButton: radio buttons with one parent form a group. OnClick runs
 // when it becomes checked, by the user or by SetChecked(true) from code.
 
-#include "platform/vcl_controls.h"
-#include "platform/vcl_graphics.h"
-
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
+
+#include "platform/vcl_controls.h"
+#include "platform/vcl_graphics.h"
 
 class TButton : public TControlOf<QPushButton> {
   Q_OBJECT

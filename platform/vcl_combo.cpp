@@ -18,7 +18,9 @@ namespace {
 class KeepChoice {
  public:
   explicit KeepChoice(QComboBox& box)
-      : box_(box), blocker_(&box), index_(box.currentIndex()),
+      : box_(box),
+        blocker_(&box),
+        index_(box.currentIndex()),
         text_(box.lineEdit() ? box.lineEdit()->text() : QString()) {}
   ~KeepChoice() {
     if (index_ < 0 && box_.currentIndex() >= 0) box_.setCurrentIndex(-1);
@@ -155,7 +157,9 @@ void TComboBox::SetBounds(int left, int top, int width, int height) {
   TControl::SetBounds(left, top, width, platform::lineHeight(Font()) + 8);
 }
 
-void TComboBox::adjustHeight() { TControl::SetBounds(Left(), Top(), Width(), platform::lineHeight(Font()) + 8); }
+void TComboBox::adjustHeight() {
+  TControl::SetBounds(Left(), Top(), Width(), platform::lineHeight(Font()) + 8);
+}
 
 void TComboBox::userPicked(int index) {
   if (lineEdit() && index >= 0) {

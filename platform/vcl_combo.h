@@ -11,11 +11,11 @@
 // chooses none (Qt would choose the first); the height follows the font
 // (line height + 8) and is not set by SetBounds/SetHeight.
 
-#include "platform/vcl_controls.h"
-
 #include <QComboBox>
 #include <QString>
 #include <QStringList>
+
+#include "platform/vcl_controls.h"
 
 class TComboBox;
 

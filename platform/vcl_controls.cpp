@@ -1,21 +1,24 @@
 #include "platform/vcl_controls.h"
 
-#include "platform/vcl_application.h"
-
 #include <QApplication>
 #include <QPalette>
-
 #include <algorithm>
 #include <vector>
+
+#include "platform/vcl_application.h"
 
 namespace {
 
 Qt::CursorShape qtCursor(TCursor cursor) {
   switch (cursor) {
-    case crHandPoint: return Qt::PointingHandCursor;
-    case crHourGlass: return Qt::WaitCursor;
-    case crIBeam: return Qt::IBeamCursor;
-    default: return Qt::ArrowCursor;
+    case crHandPoint:
+      return Qt::PointingHandCursor;
+    case crHourGlass:
+      return Qt::WaitCursor;
+    case crIBeam:
+      return Qt::IBeamCursor;
+    default:
+      return Qt::ArrowCursor;
   }
 }
 
@@ -34,10 +37,17 @@ TShiftState shiftOf(const QMouseEvent* e) {
 
 bool buttonOf(const QMouseEvent* e, TMouseButton& out) {
   switch (e->button()) {
-    case Qt::LeftButton: out = mbLeft; return true;
-    case Qt::RightButton: out = mbRight; return true;
-    case Qt::MiddleButton: out = mbMiddle; return true;
-    default: return false;
+    case Qt::LeftButton:
+      out = mbLeft;
+      return true;
+    case Qt::RightButton:
+      out = mbRight;
+      return true;
+    case Qt::MiddleButton:
+      out = mbMiddle;
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -23,12 +23,12 @@
 // Handlers run inside runGuarded(): an exception that leaves one is shown in
 // the application's error box and goes no further.
 
-#include "platform/vcl_font.h"
-#include "platform/vcl_types.h"
-
 #include <QMouseEvent>
 #include <QRect>
 #include <QWidget>
+
+#include "platform/vcl_font.h"
+#include "platform/vcl_types.h"
 
 class TControl;
 namespace platform {
@@ -126,9 +126,9 @@ class TControl {
   TControl(QWidget* self, const char* name);
 
   // Subclass hooks.
-  virtual void FontChanged();   // the font changed (own or inherited)
-  virtual void ColorChanged();  // the colour changed
-  virtual void RepaintNow();    // Repaint/Refresh
+  virtual void FontChanged();                     // the font changed (own or inherited)
+  virtual void ColorChanged();                    // the colour changed
+  virtual void RepaintNow();                      // Repaint/Refresh
   virtual void ApplyBounds(const QRect& bounds);  // every bounds change goes here
   // True when OnClick comes from the Qt control itself (buttons).
   virtual bool ClicksFromWidget() const { return false; }

@@ -1,12 +1,12 @@
 #include "platform/vcl_edit.h"
 
-#include "platform/vcl_application.h"
-
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QRegularExpressionValidator>
+
+#include "platform/vcl_application.h"
 
 namespace {
 // Draws edits without a text cursor: the stand-in for a hidden caret.
@@ -30,9 +30,12 @@ QStyle* noCaretStyle() {
 
 Qt::Alignment qtAlignment(TAlignment a) {
   switch (a) {
-    case taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
-    case taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    case taCenter:
+      return Qt::AlignHCenter | Qt::AlignVCenter;
+    case taRightJustify:
+      return Qt::AlignRight | Qt::AlignVCenter;
+    default:
+      return Qt::AlignLeft | Qt::AlignVCenter;
   }
 }
 }  // namespace
@@ -65,7 +68,8 @@ void TEdit::SetMaxLength(int maxLength) {
 void TEdit::SetNumbersOnly(bool numbersOnly) {
   numbersOnly_ = numbersOnly;
   if (numbersOnly) {
-    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
   } else {
     setValidator(nullptr);
   }
@@ -76,9 +80,7 @@ void TEdit::SetAutoSize(bool autoSize) {
   FontChanged();
 }
 
-int TEdit::SelStart() const {
-  return hasSelectedText() ? selectionStart() : cursorPosition();
-}
+int TEdit::SelStart() const { return hasSelectedText() ? selectionStart() : cursorPosition(); }
 
 void TEdit::SetSelStart(int start) {
   deselect();

@@ -8,10 +8,10 @@
 // The face colour (Color) is the edit's background, also while disabled or
 // read-only.
 
-#include "platform/vcl_controls.h"
-
 #include <QLineEdit>
 #include <QString>
+
+#include "platform/vcl_controls.h"
 
 class TEdit : public TControlOf<QLineEdit> {
   Q_OBJECT

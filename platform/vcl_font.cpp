@@ -1,7 +1,5 @@
 #include "platform/vcl_font.h"
 
-#include "platform/fonts.h"
-
 #include <QByteArray>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -10,8 +8,9 @@
 #include <QHash>
 #include <QRawFont>
 #include <QtEndian>
-
 #include <cmath>
+
+#include "platform/fonts.h"
 
 TFont::TFont(const QString& name, int height, TFontStyles style, TColor color)
     : name_(name), height_(height), style_(style), color_(color) {}
@@ -109,8 +108,8 @@ QFont baseQFont(const TFont& font) {
 
 FaceMetrics faceMetrics(const TFont& font) {
   static QHash<QString, FaceMetrics> cache;
-  const QString key = font.Name() + QLatin1Char('/') +
-                      QString::number(font.Style() & (fsBold | fsItalic));
+  const QString key =
+      font.Name() + QLatin1Char('/') + QString::number(font.Style() & (fsBold | fsItalic));
   const auto found = cache.constFind(key);
   if (found != cache.constEnd()) return *found;
 
@@ -141,8 +140,7 @@ FaceMetrics faceMetrics(const TFont& font) {
 int pixelsPerEm(const TFont& font, const FaceMetrics& m) {
   const int height = font.Height() == 0 ? -11 : font.Height();
   if (height < 0) return -height;
-  const int ppem =
-      static_cast<int>(std::lround(height * m.unitsPerEm / (m.ascent + m.descent)));
+  const int ppem = static_cast<int>(std::lround(height * m.unitsPerEm / (m.ascent + m.descent)));
   return ppem < 1 ? 1 : ppem;
 }
 

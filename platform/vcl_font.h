@@ -6,14 +6,13 @@
 // (em) height in pixels, a positive one the cell height (ascent + descent);
 // 0 is the default font. Size is in points at 96 DPI (Size 12 = Height -16).
 
-#include "platform/vcl_types.h"
-
 #include <QFont>
 #include <QSize>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
+
+#include "platform/vcl_types.h"
 
 class TFont {
  public:

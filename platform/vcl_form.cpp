@@ -1,8 +1,5 @@
 #include "platform/vcl_form.h"
 
-#include "platform/screen.h"
-#include "platform/vcl_application.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -11,8 +8,10 @@
 #include <QPointer>
 #include <QScreen>
 
-TForm::TForm(QWidget* parent, const char* name)
-    : TControlOf<QWidget>(parent, name, Qt::Window) {
+#include "platform/screen.h"
+#include "platform/vcl_application.h"
+
+TForm::TForm(QWidget* parent, const char* name) : TControlOf<QWidget>(parent, name, Qt::Window) {
   SetColor(clBtnFace);
   setAutoFillBackground(true);
   applyQtColor();
@@ -60,7 +59,8 @@ void TForm::SetBorderIcons(TBorderIcons icons) {
 }
 
 void TForm::applyFixedSize() {
-  const bool fixed = borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow;
+  const bool fixed =
+      borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow;
   if (fixed && !isMaximized()) {
     setFixedSize(size());
   } else {
@@ -119,7 +119,8 @@ void TForm::placeOnFirstShow() {
   }
   if (area.isNull()) return;
   const QSize outer = platform::outerSize(*this);
-  move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+  move(area.x() + (area.width() - outer.width()) / 2,
+       area.y() + (area.height() - outer.height()) / 2);
 }
 
 void TForm::showEvent(QShowEvent* event) {

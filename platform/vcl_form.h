@@ -17,9 +17,9 @@
 // loop runs again.
 // OnPaint runs on every paint of the form's own area.
 
-#include "platform/vcl_controls.h"
-
 #include <QWidget>
+
+#include "platform/vcl_controls.h"
 
 class QEventLoop;
 

@@ -1,7 +1,6 @@
 #include "platform/vcl_gauge.h"
 
 #include <QPainter>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -87,7 +86,8 @@ void TCGauge::paintEvent(QPaintEvent*) {
       break;
     }
     case gkHorizontalBar: {
-      const int fill = static_cast<int>(static_cast<long long>(inner.width()) * PercentDone() / 100);
+      const int fill =
+          static_cast<int>(static_cast<long long>(inner.width()) * PercentDone() / 100);
       if (fill > 0) p.fillRect(QRect(inner.left(), inner.top(), fill, inner.height()), fore);
       break;
     }

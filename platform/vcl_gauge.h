@@ -11,9 +11,9 @@
 // fill height = trunc(inner height * PercentDone / 100).
 // The range starts at 0..100, as the component's does; the window sets 190.
 
-#include "platform/vcl_controls.h"
-
 #include <QWidget>
+
+#include "platform/vcl_controls.h"
 
 class TCGauge : public TControlOf<QWidget> {
   Q_OBJECT

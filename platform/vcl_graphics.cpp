@@ -4,7 +4,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPen>
-
 #include <algorithm>
 
 EFOpenError::EFOpenError(const QString& message) : std::runtime_error(message.toStdString()) {}
@@ -64,11 +63,20 @@ QPen TPen::toQPen() const {
   // or dashed pen draws a solid line, and the window was designed so.
   if (width_ <= 1) {
     switch (style_) {
-      case psDash: pen.setStyle(Qt::DashLine); break;
-      case psDot: pen.setStyle(Qt::DotLine); break;
-      case psDashDot: pen.setStyle(Qt::DashDotLine); break;
-      case psDashDotDot: pen.setStyle(Qt::DashDotDotLine); break;
-      default: break;
+      case psDash:
+        pen.setStyle(Qt::DashLine);
+        break;
+      case psDot:
+        pen.setStyle(Qt::DotLine);
+        break;
+      case psDashDot:
+        pen.setStyle(Qt::DashDotLine);
+        break;
+      case psDashDotDot:
+        pen.setStyle(Qt::DashDotDotLine);
+        break;
+      default:
+        break;
     }
   }
   return pen;
@@ -125,9 +133,8 @@ void TCanvas::LineTo(int x, int y) {
   penPos_ = QPoint(x, y);
   // The same line drawn again with the same pen moves to the top instead of
   // piling up: a display that redraws its line on every reading keeps one.
-  const auto same = std::find_if(segments_.begin(), segments_.end(), [&](const Segment& s) {
-    return s.line == line && s.pen == pen_;
-  });
+  const auto same = std::find_if(segments_.begin(), segments_.end(),
+                                 [&](const Segment& s) { return s.line == line && s.pen == pen_; });
   if (same != segments_.end()) segments_.erase(same);
   TPen copy;
   copy.SetColor(pen_.Color());

@@ -4,18 +4,17 @@
 // File names may use '\' as the path separator; relative names are resolved
 // against the working directory when they are loaded.
 
-#include "platform/vcl_types.h"
-
 #include <QImage>
 #include <QLine>
 #include <QPen>
 #include <QPixmap>
 #include <QPoint>
 #include <QString>
-
 #include <functional>
 #include <stdexcept>
 #include <vector>
+
+#include "platform/vcl_types.h"
 
 class QPainter;
 

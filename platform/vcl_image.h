@@ -7,10 +7,10 @@
 // Center centres an unstretched picture. Without a picture it paints
 // nothing and still takes clicks.
 
+#include <QWidget>
+
 #include "platform/vcl_controls.h"
 #include "platform/vcl_graphics.h"
-
-#include <QWidget>
 
 class TImage : public TControlOf<QWidget> {
   Q_OBJECT

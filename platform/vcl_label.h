@@ -18,10 +18,10 @@
 // The label paints no background unless Transparent is off and a colour of
 // its own was set, so a label over a shape shows the shape's colour.
 
-#include "platform/vcl_controls.h"
-
 #include <QString>
 #include <QWidget>
+
+#include "platform/vcl_controls.h"
 
 class TLabel : public TControlOf<QWidget> {
   Q_OBJECT
@@ -62,6 +62,6 @@ class TLabel : public TControlOf<QWidget> {
   TAlignment alignment_ = taLeftJustify;
   TTextLayout layout_ = tlTop;
   int wrapWidth_ = -1;  // the width given from outside; -1 until one is
-  int autoWidth_ = -1;   // the width the last measurement gave
+  int autoWidth_ = -1;  // the width the last measurement gave
   bool adjusting_ = false;
 };

@@ -5,10 +5,10 @@
 // Refresh) erases them, as a repaint of the paint box does on the original
 // platform. OnPaint, when set, runs on every paint after the kept lines.
 
+#include <QWidget>
+
 #include "platform/vcl_controls.h"
 #include "platform/vcl_graphics.h"
-
-#include <QWidget>
 
 class TPaintBox : public TControlOf<QWidget> {
   Q_OBJECT

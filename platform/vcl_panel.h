@@ -5,10 +5,10 @@
 // is not bvNone), as on the original platform.
 // TBevel: a line or box drawn in the 3-D colours.
 
-#include "platform/vcl_controls.h"
-
 #include <QString>
 #include <QWidget>
+
+#include "platform/vcl_controls.h"
 
 class TPanel : public TControlOf<QWidget> {
   Q_OBJECT

@@ -3,9 +3,9 @@
 // at its nearest end (Qt would ignore it), and a new range moves the position
 // into it. No text is shown.
 
-#include "platform/vcl_controls.h"
-
 #include <QProgressBar>
+
+#include "platform/vcl_controls.h"
 
 class TProgressBar : public TControlOf<QProgressBar> {
   Q_OBJECT

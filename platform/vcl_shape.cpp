@@ -1,7 +1,6 @@
 #include "platform/vcl_shape.h"
 
 #include <QPainter>
-
 #include <algorithm>
 
 TShape::TShape(QWidget* parent, const char* name) : TControlOf<QWidget>(parent, name) {
@@ -32,7 +31,8 @@ void TShape::paintEvent(QPaintEvent*) {
   // Qt draws a rectangle's outline one pixel beyond its width; the platform
   // fills up to, not including, the right and bottom edge.
   const QRect r(x, x, std::max(w - 1, 0), std::max(h - 1, 0));
-  p.setBrush(brush_.Style() == bsClear ? QBrush(Qt::NoBrush) : QBrush(platform::toQColor(brush_.Color())));
+  p.setBrush(brush_.Style() == bsClear ? QBrush(Qt::NoBrush)
+                                       : QBrush(platform::toQColor(brush_.Color())));
   p.setPen(pw == 0 ? QPen(Qt::NoPen) : pen_.toQPen());
   if (pw == 0) {
     // Without a pen the filled area is the full rectangle.

@@ -4,10 +4,10 @@
 // outline lies inside the bounds, Pen.Width / 2 in from the edge.
 // Shape().Brush().SetColor(clGreen) repaints it.
 
+#include <QWidget>
+
 #include "platform/vcl_controls.h"
 #include "platform/vcl_graphics.h"
-
-#include <QWidget>
 
 class TShape : public TControlOf<QWidget> {
   Q_OBJECT

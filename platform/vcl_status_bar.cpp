@@ -42,7 +42,8 @@ QRect TStatusBar::PanelRect(int index) const {
   int left = 0;
   for (int i = 0; i < index; ++i) left += panels_[static_cast<size_t>(i)].width;
   // The last panel reaches the right edge.
-  const int right = index == PanelCount() - 1 ? width() : left + panels_[static_cast<size_t>(index)].width;
+  const int right =
+      index == PanelCount() - 1 ? width() : left + panels_[static_cast<size_t>(index)].width;
   return QRect(left, 0, std::max(right - left, 0), height());
 }
 

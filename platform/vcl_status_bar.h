@@ -4,12 +4,11 @@
 // default, 19 pixels high. OnClick (from TControl) runs on a click anywhere
 // on the bar.
 
-#include "platform/vcl_controls.h"
-
 #include <QString>
 #include <QWidget>
-
 #include <vector>
+
+#include "platform/vcl_controls.h"
 
 class TStatusBar : public TControlOf<QWidget> {
   Q_OBJECT

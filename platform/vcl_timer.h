@@ -12,10 +12,10 @@
 //   modal box, a long exchange) is not delivered twice.
 // Handlers run under the guard of runGuarded().
 
-#include "platform/vcl_types.h"
-
 #include <QObject>
 #include <QTimer>
+
+#include "platform/vcl_types.h"
 
 class TTimer : public QObject {
   Q_OBJECT

@@ -7,7 +7,6 @@
 #include <QChar>
 #include <QColor>
 #include <QObject>
-
 #include <cstdint>
 #include <functional>
 

@@ -23,7 +23,7 @@ class WizardQuestion : public SearchWindow {
   }
 };
 
-TEST(WizardPromptTexts, GiveEveryLanguageItsCaptionAndTwoButtons) {
+TEST(QuestionTexts, GiveEveryLanguageItsCaptionAndTwoButtons) {
   struct Row {
     int code;
     const char* caption;
@@ -154,7 +154,7 @@ TEST_F(WizardQuestion, StaysUntilAnsweredAndEnterAnswersYes) {
   FoundTable[5] = 1;
   bool stayedAfterClose = false;
   bool stayedAfterEscape = false;
-  DialogAnswerer answer(Answer::Yes, [&](TfrmMasterSetting& dialog) {
+  DialogAnswerer answer(Answer::Caller, [&](TfrmMasterSetting& dialog) {
     // The system's close command: the window must not be left empty.
     dialog.close();
     stayedAfterClose = dialog.isVisible() && frmMasterSetting == &dialog;

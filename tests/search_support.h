@@ -95,7 +95,8 @@ struct DialogSeen {
   bool yesFocused = false;
 };
 
-enum class Answer { Yes, No };
+// Yes or No by a click, or Caller: the test's own step answers.
+enum class Answer { Yes, No, Caller };
 
 // Answers the question dialog once it is on screen. `beforeAnswer` runs on
 // the shown dialog first (e.g. to try to close it without an answer).
@@ -122,7 +123,7 @@ class DialogAnswerer {
     seen.question = dialog->lbMasterSetting->Caption();
     seen.yesFocused = dialog->focusWidget() == dialog->sButton1;
     if (beforeAnswer_) beforeAnswer_(*dialog);
-    if (!answered_) return;
+    if (answer_ == Answer::Caller || !answered_) return;
     (answer_ == Answer::Yes ? dialog->sButton1 : dialog->sButton2)->Click();
   }
 

@@ -31,8 +31,7 @@ class AlignTest : public ::testing::Test {
   }
   TForm form{nullptr, "form"};
   TStatusBar* status = nullptr;
-  TPanel *header = nullptr, *footer = nullptr, *column = nullptr, *fill = nullptr,
-         *other = nullptr;
+  TPanel *header = nullptr, *footer = nullptr, *column = nullptr, *fill = nullptr, *other = nullptr;
 };
 
 TEST_F(AlignTest, AFillPanelAloneTakesAllButTheStatusBar) {

@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QMetaObject>
 #include <QTemporaryDir>
-
 #include <stdexcept>
 
 #include "platform/vcl_buttons.h"
