@@ -26,9 +26,7 @@ struct TThread::SyncCall {
   bool terminated = false;
 };
 
-TThread::TThread(bool createSuspended) {
-  if (!createSuspended) Start();
-}
+TThread::TThread(bool /*createSuspended*/) {}
 
 TThread::~TThread() {
   Terminate();

@@ -17,8 +17,13 @@
 
 class TThread {
  public:
+  // Execute is virtual, so the base cannot start the thread while the
+  // derived object is still being built: a class made with createSuspended
+  // false calls Start() at the end of its own constructor.
   explicit TThread(bool createSuspended);
-  virtual ~TThread();  // stops and joins a running thread
+  // Stops and joins a running thread. A derived class must do the same in
+  // its own destructor, before its part of the object is gone.
+  virtual ~TThread();
 
   TThread(const TThread&) = delete;
   TThread& operator=(const TThread&) = delete;

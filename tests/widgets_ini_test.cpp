@@ -2,12 +2,11 @@
 // write keeps, and how a failed write is reported.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <unistd.h>
 
 #include "platform/ini_file.h"
 
@@ -45,10 +44,10 @@ TEST_F(IniTest, ReadIntegerTable) {
       {"[General]\r\nLanguage=12abc\r\n", 7},
       {"[General]\r\nLanguage=\r\n", 7},
       {"[General]\r\nLanguage=0x0B\r\n", 11},
-      {"[General]\r\nOther=1\r\n", 7},             // key missing
-      {"[Other]\r\nLanguage=1\r\n", 7},            // section missing
-      {"Language=1\r\n[General]\r\n", 7},          // outside the section
-      {"[General]\r\n;Language=2\r\n", 7},         // a comment
+      {"[General]\r\nOther=1\r\n", 7},                   // key missing
+      {"[Other]\r\nLanguage=1\r\n", 7},                  // section missing
+      {"Language=1\r\n[General]\r\n", 7},                // outside the section
+      {"[General]\r\n;Language=2\r\n", 7},               // a comment
       {"[General]\r\nLanguage=2\r\nLanguage=4\r\n", 2},  // the first counts
       {"[General]\r\n[Next]\r\nLanguage=5\r\n", 7},
       {"\xEF\xBB\xBF[General]\nLanguage=6\n", 6},  // a byte-order mark
@@ -67,16 +66,19 @@ TEST_F(IniTest, ReadingCreatesNothingAndAMissingFileGivesDefaults) {
 }
 
 TEST_F(IniTest, WriteKeepsEveryOtherLine) {
-  write("; made by hand\r\n[Window]\r\nLeft=10\r\n\r\n[General]\r\nWebPage=https://x\r\n"
-        "LANGUAGE=2\r\n\r\n[Last]\r\nA=1\r\n");
+  write(
+      "; made by hand\r\n[Window]\r\nLeft=10\r\n\r\n[General]\r\nWebPage=https://x\r\n"
+      "LANGUAGE=2\r\n\r\n[Last]\r\nA=1\r\n");
   TIniFile(path()).WriteInteger("General", "Language", 8);
-  EXPECT_EQ(read(), "; made by hand\r\n[Window]\r\nLeft=10\r\n\r\n[General]\r\nWebPage=https://x\r\n"
-                    "LANGUAGE=8\r\n\r\n[Last]\r\nA=1\r\n");
+  EXPECT_EQ(read(),
+            "; made by hand\r\n[Window]\r\nLeft=10\r\n\r\n[General]\r\nWebPage=https://x\r\n"
+            "LANGUAGE=8\r\n\r\n[Last]\r\nA=1\r\n");
   // A new key goes at the end of its section, a new section at the end.
   TIniFile(path()).WriteString("Window", "Top", "5");
   TIniFile(path()).WriteInteger("Extra", "N", -3);
-  EXPECT_EQ(read(), "; made by hand\r\n[Window]\r\nLeft=10\r\nTop=5\r\n\r\n[General]\r\n"
-                    "WebPage=https://x\r\nLANGUAGE=8\r\n\r\n[Last]\r\nA=1\r\n\r\n[Extra]\r\nN=-3\r\n");
+  EXPECT_EQ(read(),
+            "; made by hand\r\n[Window]\r\nLeft=10\r\nTop=5\r\n\r\n[General]\r\n"
+            "WebPage=https://x\r\nLANGUAGE=8\r\n\r\n[Last]\r\nA=1\r\n\r\n[Extra]\r\nN=-3\r\n");
   EXPECT_EQ(TIniFile(path()).ReadInteger("extra", "n", 0), -3);
 }
 

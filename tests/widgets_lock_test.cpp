@@ -2,11 +2,10 @@
 // when the holder ends; where the lock file lives.
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
-
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <QTemporaryDir>
 
 #include "platform/instance_lock.h"
 

@@ -75,7 +75,9 @@ class Canvas:
         def inside(x, y):
             cx = min(max(x, x0 + radius), x1 - radius)
             cy = min(max(y, y0 + radius), y1 - radius)
-            return (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius and x0 <= x < x1 and y0 <= y < y1
+            if not (x0 <= x < x1 and y0 <= y < y1):
+                return False
+            return (x - cx) ** 2 + (y - cy) ** 2 <= radius * radius
 
         self.fill(inside, color, (x0, y0, x1, y1))
 
@@ -174,7 +176,8 @@ def write_png(path, rows):
 
     def chunk(kind, data):
         body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+        crc = zlib.crc32(body) & 0xFFFFFFFF
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", crc)
 
     png = b"\x89PNG\r\n\x1a\n"
     png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
@@ -214,7 +217,8 @@ def write_bmp(path, rows, key):
 
 def write_wav(path, samples, rate):
     """16-bit mono PCM."""
-    data = b"".join(struct.pack("<h", max(-32767, min(32767, int(round(s * 32767))))) for s in samples)
+    data = b"".join(
+        struct.pack("<h", max(-32767, min(32767, int(round(s * 32767))))) for s in samples)
     header = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE"
     fmt = b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16)
     with open(path, "wb") as f:
@@ -263,7 +267,8 @@ def music_note(c, cx, cy, size, color):
     rx = right[0] + head_rx * 0.85
     c.rect(lx - stem, top_l, lx, left[1], color)
     c.rect(rx - stem, top_r, rx, right[1], color)
-    c.polygon([(lx - stem, top_l), (rx, top_r), (rx, top_r + 0.12 * s), (lx - stem, top_l + 0.12 * s)], color)
+    beam = 0.12 * s
+    c.polygon([(lx - stem, top_l), (rx, top_r), (rx, top_r + beam), (lx - stem, top_l + beam)], color)
 
 
 def sound_glyph(size, on):

@@ -5,7 +5,7 @@
 TReqInfoThread* InfoThread = nullptr;
 TSemaphore* ExchangeSemaphore = nullptr;
 
-TReqInfoThread::TReqInfoThread(bool createSuspended) : TThread(true) {
+TReqInfoThread::TReqInfoThread(bool createSuspended) : TThread(createSuspended) {
   if (!createSuspended) Start();
 }
 

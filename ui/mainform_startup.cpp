@@ -171,7 +171,11 @@ void releaseStartupObjects() {
   SettingsIni = nullptr;
   delete InstanceMutex;
   InstanceMutex = nullptr;
+  // A new start finds the texts as a new process does: none applied yet.
   LanguageIndex = 0;
+  for (int i = lang::kFirstSlot; i < lang::kFirstSlot + lang::kSlotCount; ++i) {
+    if (QString* slot = lang::slotFor(static_cast<lang::Target>(i))) slot->clear();
+  }
 }
 
 int runApplication() {
