@@ -162,10 +162,10 @@ TEST_F(FirstPoll, ShowsTheLineState) {
 TEST_F(FirstPoll, AStateReplyThatIsNotAcceptedIsNeverReadAsAnEarlierReply) {
   // Replies carry a running request count in a byte the tool does not
   // read; here the status read's copy of it is 0x44, the norm reply code.
-  // The state request then gets no reply: a result buffer left over from
-  // the status read would show norm.
+  // The state reply then comes with a bad CRC and is not accepted: a result
+  // buffer left over from the status read would show norm.
   sim::SimulatedLine& line = addLine({{.number = 4, .lineState = 1}}, {.tagReplies = true});
-  line.setFault(4, {.kind = sim::Fault::Silence, .onlyCommand = CmdState});
+  line.setFault(4, {.kind = sim::Fault::BadCrc, .onlyCommand = CmdState});
   openOn(line, 4);
   for (int i = 0; i < ReplyStateNorm - 2; ++i) {
     unsigned char out[ExchangeResultSize] = {};

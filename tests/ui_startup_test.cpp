@@ -95,7 +95,6 @@ TEST(Startup, StoredLanguageOrFirstLaunchPrompt) {
       EXPECT_EQ(visibleViews(*form), (std::set<std::string>{"StatusBar1", "pnSelect"}));
       EXPECT_EQ(form->Caption(), windowCaptionOf(row.textsOf));
       EXPECT_EQ(run.settingsText(), *row.settings) << "start-up only reads the file";
-      EXPECT_FALSE(MsgCompany.isEmpty());
       EXPECT_EQ(form->StatusBar1->PanelText(4), MsgCompany);
       EXPECT_EQ(form->StatusBar1->PanelText(3), MsgVersionCurrent);
       EXPECT_EQ(form->lbUst2->Caption(), MsgAdjustHint);

@@ -353,7 +353,8 @@ void setSoundPlayer(SoundPlayer player);
 // it uses.
 void stopPollingThread();
 
-// Frees what start-up made (window, device, settings, lock, thread), so
+// Frees what start-up made (window, device, settings, lock, thread) and
+// gives the shared state and the message slots their starting values, so
 // that tests can start the window again in the same process.
 void releaseStartupObjects();
 

@@ -82,7 +82,7 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::DoCreate() { FormCreate(this); }
 
 void TfrmMain::FormCreate(TObject* /*Sender*/) {
-  // 1. One copy at a time. A lock that cannot be taken for any reason counts
+  // One copy at a time. A lock that cannot be taken for any reason counts
   // as another copy running. The rest of FormCreate is skipped: the window
   // never shows and the loop ends at once.
   InstanceMutex = new platform::InstanceLock(QStringLiteral("MutexOfTheVelmora"));
@@ -95,18 +95,18 @@ void TfrmMain::FormCreate(TObject* /*Sender*/) {
     return;
   }
 
-  // 2. The settings file of the working directory at start; making the
+  // The settings file of the working directory at start; making the
   // object creates nothing.
   SettingsIni = new TIniFile(QDir::current().filePath(QStringLiteral("Settings.ini")));
 
   if (QFileInfo(SettingsIni->FileName()).isFile()) {
-    // 3. A later start: the stored language, then the search choice.
+    // A later start: the stored language, then the search choice.
     LanguageIndex = SettingsIni->ReadInteger(kSection, kLanguageKey, 0);
     SetLanguage(LanguageIndex, this);
     ApplyLayout(LanguageIndex, this);
     pnSelect->Show();
   } else {
-    // 4. The first launch: the English prompt and the list, centred on the
+    // The first launch: the English prompt and the list, centred on the
     // window's outer size; the choice goes on in cbLanguageChange.
     lbLanguage->SetCaption(kFirstLaunchPrompt);
     lbLanguage->Show();
@@ -119,7 +119,8 @@ void TfrmMain::FormCreate(TObject* /*Sender*/) {
     cbLanguage->SetLeft((outerWidth - cbLanguage->Width()) / 2);
   }
 
-  // 5.-7.
+  // Both ways: the device on the one port, and the texts start-up copies
+  // from the slots as they stand now (empty at a first launch).
   lbAddr2->SetWidth(121);
   TheDevice = new VELMTARVEK1(1, ThePort);
   lbUst2->SetCaption(MsgAdjustHint);
@@ -171,7 +172,17 @@ void releaseStartupObjects() {
   SettingsIni = nullptr;
   delete InstanceMutex;
   InstanceMutex = nullptr;
-  // A new start finds the texts as a new process does: none applied yet.
+  // A new start finds the shared state and the texts as a new process
+  // does: starting values, no language applied yet.
+  frmMasterSetting = nullptr;
+  SensorFound = 0;
+  SensorCount = 0;
+  WizardStep = 0;
+  NumberChangeFirst = 0;
+  SoundOn = 0;
+  AlarmArmed = 1;
+  ScaleClickY = 0;
+  NoiseShown = 0;
   LanguageIndex = 0;
   for (int i = lang::kFirstSlot; i < lang::kFirstSlot + lang::kSlotCount; ++i) {
     if (QString* slot = lang::slotFor(static_cast<lang::Target>(i))) slot->clear();
