@@ -9,11 +9,15 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QWidget>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 
+// Runs `handler`; an exception that leaves it is shown in the error box
+// (when there is an application) and does not propagate. True when the
+// handler ended normally.
+bool runGuarded(const std::function<void()>& handler);
 
 class TApplication : public QApplication {
   Q_OBJECT
@@ -81,8 +85,3 @@ class TApplication : public QApplication {
 
 // The one application object, from its construction to its destruction.
 extern TApplication* Application;
-
-// Runs `handler`; an exception that leaves it is shown in the error box
-// (when there is an application) and does not propagate. True when the
-// handler ended normally.
-bool runGuarded(const std::function<void()>& handler);

@@ -5,8 +5,10 @@
 //
 //   build/tools/bench_startup [--runs N]
 //
-// The runs of the two programs alternate, after one warm-up run of each.
-// The figures are medians; the ratios (tool / plain window) are the result.
+// The runs of the programs alternate, after one warm-up run of each. The
+// figures are medians; the ratios (tool / plain window) are the result. A
+// plain window with one line of text is measured too: it shows how much of
+// the difference is the loading of fonts, which the empty window never does.
 // The tool starts as on a normal day: a working folder with the pictures and
 // a Settings.ini, so it shows the search choice in English.
 
@@ -34,8 +36,10 @@ struct Sample {
   long rssKb = 0;
 };
 
-// Starts `program` in `workDir` and waits for its "ready <kB>" line.
-bool runOnce(const std::string& program, const std::string& workDir, Sample& out) {
+// Starts `program` (with `argument`, when not empty) in `workDir` and waits
+// for its "ready <kB>" line.
+bool runOnce(const std::string& program, const std::string& argument, const std::string& workDir,
+             Sample& out) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return false;
   const Clock::time_point start = Clock::now();
@@ -46,7 +50,11 @@ bool runOnce(const std::string& program, const std::string& workDir, Sample& out
     dup2(pipeFds[1], STDOUT_FILENO);
     close(pipeFds[1]);
     if (chdir(workDir.c_str()) != 0) _exit(126);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    if (argument.empty()) {
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    } else {
+      execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
+    }
     _exit(127);
   }
   close(pipeFds[1]);
@@ -84,6 +92,7 @@ double median(std::vector<double> v) {
 struct Series {
   const char* name;
   std::string program;
+  std::string argument;
   std::vector<double> ms, rss;
 };
 
@@ -115,11 +124,12 @@ int main(int argc, char** argv) {
   }
   setenv("XDG_RUNTIME_DIR", work.c_str(), 1);
 
-  Series series[] = {{"plain Qt window", BENCH_MIN_WINDOW, {}, {}},
-                     {"velmora", BENCH_VELMORA_START, {}, {}}};
+  Series series[] = {{"plain Qt window", BENCH_MIN_WINDOW, "", {}, {}},
+                     {"velmora", BENCH_VELMORA_START, "", {}, {}},
+                     {"plain + text", BENCH_MIN_WINDOW, "text", {}, {}}};
   for (Series& s : series) {
     Sample warm;
-    if (!runOnce(s.program, work.string(), warm)) {
+    if (!runOnce(s.program, s.argument, work.string(), warm)) {
       std::fprintf(stderr, "%s did not show its window: %s\n", s.name, s.program.c_str());
       fs::remove_all(work, ec);
       return 1;
@@ -128,7 +138,7 @@ int main(int argc, char** argv) {
   for (int r = 0; r < runs; ++r) {
     for (Series& s : series) {
       Sample sample;
-      if (!runOnce(s.program, work.string(), sample)) {
+      if (!runOnce(s.program, s.argument, work.string(), sample)) {
         std::fprintf(stderr, "%s failed in run %d\n", s.name, r + 1);
         fs::remove_all(work, ec);
         return 1;
@@ -147,5 +157,8 @@ int main(int argc, char** argv) {
   const double memRatio = median(series[1].rss) / median(series[0].rss);
   std::printf("  ratio            %8.2fx time  %6.2fx memory   (target: at most 1.50x each)\n",
               timeRatio, memRatio);
+  std::printf("  against the plain window with text: %.2fx time  %.2fx memory\n",
+              median(series[1].ms) / median(series[2].ms),
+              median(series[1].rss) / median(series[2].rss));
   return 0;
 }

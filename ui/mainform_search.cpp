@@ -55,10 +55,11 @@ void centreOnWindow(TfrmMain& m, TLabel* label) {
   label->SetLeft((m.Width() - label->Width()) / 2);
 }
 
-void repaintNow(TfrmMain& m) {
-  m.Repaint();
-  m.Refresh();
-}
+// The message loop gets no turn during the sweep, so the window is painted
+// here. One paint shows it all: a second (Refresh after Repaint, as the
+// platform's code would do) paints the same picture again and costs the
+// sweep a millisecond a number.
+void repaintNow(TfrmMain& m) { m.Repaint(); }
 
 // The numbers found so far go into both number lists with the first
 // selected. Set from code, so neither list's change handler runs.
