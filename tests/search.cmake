@@ -19,20 +19,18 @@ add_executable(search_tests
 target_include_directories(search_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(search_tests PRIVATE vui vsim Qt6::Test GTest::gtest)
 # Every sweep of a port waits out the 350 ms time-out of each silent
-# number, so a sweep takes about 11 s; the one that sweeps a silent port
-# with no sensor at all is labelled slow.
+# number, so a sweep takes about 11 s. The one test that sweeps a silent
+# port with no sensor at all is added by name and labelled slow.
 gtest_discover_tests(search_tests
   TEST_PREFIX "search."
   TEST_FILTER "-*.Slow_*"
   DISCOVERY_TIMEOUT 60
   PROPERTIES TIMEOUT 180 LABELS search ENVIRONMENT QT_QPA_PLATFORM=offscreen
 )
-gtest_discover_tests(search_tests
-  TEST_PREFIX "search."
-  TEST_FILTER "*.Slow_*"
-  DISCOVERY_TIMEOUT 60
-  PROPERTIES TIMEOUT 180 LABELS "search;slow" ENVIRONMENT QT_QPA_PLATFORM=offscreen
-)
+add_test(NAME search.SearchSweep.Slow_NoSensorOnASilentPort
+  COMMAND search_tests --gtest_filter=SearchSweep.Slow_NoSensorOnASilentPort)
+set_tests_properties(search.SearchSweep.Slow_NoSensorOnASilentPort PROPERTIES
+  TIMEOUT 180 LABELS "search;slow" ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 
 # The search benchmark (tools/bench_search.cpp), run by hand:
 #   build/tools/bench_search [--quick]

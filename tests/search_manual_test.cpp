@@ -204,7 +204,9 @@ TEST_F(ManualConnection, TheClosingStepsFollowTheScreenSize) {
     window_->SetBorderIcons(biSystemMenu | biMinimize | biMaximize);
     tryManual("COM3", "4");  // the closing steps run after a failed try too
     EXPECT_EQ(window_->WindowState() == wsMaximized, row.maximised);
-    if (!row.maximised) EXPECT_EQ(window_->BorderIcons(), biSystemMenu | biMinimize);
+    if (!row.maximised) {
+      EXPECT_EQ(window_->BorderIcons(), biSystemMenu | biMinimize);
+    }
   }
 }
 

@@ -137,6 +137,33 @@ TEST_F(SearchSweep, StopsAfterTheFirstPortWithASensor) {
   EXPECT_EQ(answer.seen.shown, 1);
 }
 
+TEST_F(SearchSweep, TakesAsManyPortsAsTheSystemLists) {
+  // Sixty ports, more than a fixed table of fifty would hold; only COM55
+  // has a device, with a sensor at every number so its sweep is quick.
+  std::vector<sim::SensorConfig> sensors;
+  for (int n = 0; n < 32; ++n) sensors.push_back({.number = n, .model = 16});
+  sim::SimulatedLine& line = addLine(sensors);
+  std::string ports;
+  for (int com = 1; com <= 60; ++com) {
+    if (!ports.empty()) ports += ';';
+    ports += com == 55 ? line.serialCommEntry(55) : "COM" + std::to_string(com) + "=/nonexistent/tty" + std::to_string(com);
+  }
+  qputenv("VELMORA_SERIALCOMM", QByteArray::fromStdString(ports));
+  DialogAnswerer answer(Answer::Yes);
+  runSearch();
+
+  std::vector<int> expected(60);
+  for (int i = 0; i < 60; ++i) expected[i] = i + 1;
+  EXPECT_EQ(PortNumbers, expected);
+  EXPECT_EQ(window_->StatusBar1->PanelText(1), "COM 55");
+  EXPECT_EQ(SensorCount, 32);
+  EXPECT_EQ(window_->cbAddress->Items().Count(), 32);
+  // 10000 / 60 = 166, / 32 = 5 a number, for the 55 ports swept.
+  EXPECT_EQ(window_->pbSearch->Position(), 55 * 32 * 5);
+  EXPECT_EQ(answer.seen.shown, 1);
+  EXPECT_EQ(NumberChangeFirst, 1) << "a sensor answered at number 0";
+}
+
 TEST_F(SearchSweep, AFaultyReplyCountsAsNoSensorAtThatNumber) {
   struct Row {
     const char* what;
