@@ -33,19 +33,6 @@ std::optional<speed_t> speedOf(int baud) {
   }
 }
 
-int baudOf(speed_t speed) {
-  switch (speed) {
-  case B1200: return 1200;
-  case B2400: return 2400;
-  case B4800: return 4800;
-  case B9600: return 9600;
-  case B19200: return 19200;
-  case B38400: return 38400;
-  case B57600: return 57600;
-  case B115200: return 115200;
-  default: return 0;
-  }
-}
 
 // Waits until the driver's output queue is empty or the deadline passes,
 // sleeping about as long as the queued bytes need on the wire.
@@ -67,6 +54,19 @@ void waitDrained(int fd, const Deadline& deadline) {
 
 } // namespace
 
+int baudOf(speed_t speed) {
+  switch (speed) {
+  case B1200: return 1200;
+  case B2400: return 2400;
+  case B4800: return 4800;
+  case B9600: return 9600;
+  case B19200: return 19200;
+  case B38400: return 38400;
+  case B57600: return 57600;
+  case B115200: return 115200;
+  default: return 0;
+  }
+}
 int serialOpenExclusive(const char* path) {
   if (path == nullptr || *path == '\0')
     return -1;

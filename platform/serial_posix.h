@@ -37,6 +37,10 @@ bool serialSetLine(int fd, const LineSettings& settings);
 // word: a pseudo-terminal, for one, drops parity).
 bool applyLineSettings(termios& tio, const LineSettings& settings);
 
+// The rate in baud of a termios speed code; 0 for a code outside the usual
+// rates.
+int baudOf(speed_t speed);
+
 // Throws away what is waiting in the receive and/or transmit queue.
 bool serialPurge(int fd, bool receive, bool transmit);
 

@@ -10,7 +10,8 @@ if(TARGET vlang)
 endif()
 
 if(TARGET vui)
-  add_executable(layout_window_tests ${CMAKE_CURRENT_LIST_DIR}/layout_window.cpp)
+  add_executable(layout_window_tests ${CMAKE_CURRENT_LIST_DIR}/layout_window.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/qt_test_main.cpp)
   target_link_libraries(layout_window_tests PRIVATE vui vlang vwidgets GTest::gtest)
   gtest_discover_tests(layout_window_tests TEST_PREFIX "layout." DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -20,7 +20,6 @@
 #include "lang/language.h"
 #include "lang/layout.h"
 #include "lang/layout_qt.h"
-#include "platform/fonts.h"
 #include "platform/screen.h"
 #include "platform/vcl_application.h"
 #include "ui/MainForm.h"
@@ -314,13 +313,4 @@ TEST(LayoutWindow, BlocksKeepTheirRelationsForEveryLanguage)
     EXPECT_EQ(l1.y(), w.g("Label2").y() + 115);
     for (const char* l : {"Label2", "Label3", "Label4"}) EXPECT_EQ(w.g(l).x(), l1.x()) << l;
   }
-}
-
-int main(int argc, char** argv)
-{
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  ::testing::InitGoogleTest(&argc, argv);
-  TApplication app(argc, argv);
-  platform::registerFonts();
-  return RUN_ALL_TESTS();
 }

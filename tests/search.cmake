@@ -9,7 +9,7 @@ gtest_discover_tests(search_format_test TEST_PREFIX "search." PROPERTIES LABELS 
 
 find_package(Qt6 REQUIRED COMPONENTS Test)
 add_executable(search_tests
-  ${CMAKE_CURRENT_LIST_DIR}/search_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_test_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/search_support.h
   ${CMAKE_CURRENT_LIST_DIR}/search_sweep_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/search_manual_test.cpp

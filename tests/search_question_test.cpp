@@ -2,6 +2,8 @@
 // and No and what they make of the main window, and closing it without an
 // answer.
 
+#include <climits>
+
 #include "search_support.h"
 
 #include "lang/slots.h"
@@ -41,13 +43,15 @@ TEST(QuestionTexts, GiveEveryLanguageItsCaptionAndTwoButtons) {
       {9, "Setup Wizard", "Ja", "Nej"},
       {10, "Setup Wizard", "Da", "Ne"},
       {11, "Setup Wizard", "Si", "No"},
-      // No texts of their own: the short Russian set and the codes it
-      // serves take the Russian ones, Korean and Chinese the English ones.
+      // No texts of their own: the short Russian set takes the Russian
+      // ones; Korean, Chinese and every code outside 0..12 the English ones.
       {5, "Мастер настройки", "Да", "Нет"},
-      {13, "Мастер настройки", "Да", "Нет"},
-      {-1, "Мастер настройки", "Да", "Нет"},
       {7, "Setup Wizard", "Yes", "No"},
       {12, "Setup Wizard", "Yes", "No"},
+      {13, "Setup Wizard", "Yes", "No"},
+      {-1, "Setup Wizard", "Yes", "No"},
+      {INT_MIN, "Setup Wizard", "Yes", "No"},
+      {INT_MAX, "Setup Wizard", "Yes", "No"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.code);

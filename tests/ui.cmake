@@ -3,7 +3,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
 add_executable(ui_tests
-  ${CMAKE_CURRENT_LIST_DIR}/ui_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_test_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_support.h
   ${CMAKE_CURRENT_LIST_DIR}/ui_startup_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_links_test.cpp

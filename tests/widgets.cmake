@@ -5,7 +5,7 @@ if(NOT TARGET vwidgets)
   return()
 endif()
 add_executable(widgets_test
-  ${CMAKE_CURRENT_LIST_DIR}/widgets_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_test_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets_label_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets_input_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets_timer_test.cpp

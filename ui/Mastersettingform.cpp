@@ -41,6 +41,9 @@ int stepTitleSize(int languageCode) {
 }  // namespace
 
 const WizardPrompt& WizardPromptTexts(int languageCode) {
+  // A code outside 0..12 has no row of its own: it gets the English texts,
+  // not those of the short Russian set that serves its captions.
+  if (lang::languageRow(languageCode) != languageCode) return kEnglish;
   return lang::perLanguage(kPrompts, languageCode);
 }
 

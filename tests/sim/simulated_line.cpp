@@ -1,6 +1,7 @@
 #include "simulated_line.h"
 
 #include "link/frames.h"
+#include "platform/serial_posix.h"
 
 #include <algorithm>
 #include <atomic>
@@ -30,20 +31,6 @@ namespace {
 
 // A partial frame with no new byte for this long is line noise.
 constexpr auto FrameGap = std::chrono::milliseconds(50);
-
-int baudOfSpeed(speed_t s) {
-  switch (s) {
-  case B1200: return 1200;
-  case B2400: return 2400;
-  case B4800: return 4800;
-  case B9600: return 9600;
-  case B19200: return 19200;
-  case B38400: return 38400;
-  case B57600: return 57600;
-  case B115200: return 115200;
-  default: return 0;
-  }
-}
 
 int modeBitsOf(const SensorConfig& s) {
   if (s.modeBitsOverride >= 0 && s.modeBitsOverride <= 7)
@@ -111,7 +98,7 @@ struct SimulatedLine::Impl {
     termios t{};
     if (slave < 0 || tcgetattr(slave, &t) != 0)
       return 0;
-    return baudOfSpeed(cfgetospeed(&t));
+    return platform::baudOf(cfgetospeed(&t));
   }
 
   SensorConfig* findSensor(int number) {
