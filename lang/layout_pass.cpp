@@ -2,20 +2,21 @@
 
 #include "lang/layout_rules.h"
 
-#include <iterator>
+#include <array>
+
+#include "lang/language.h"
 
 namespace lang {
 
 LayoutGroup layoutGroup(int code)
 {
-  // Compared unsigned, so every negative code falls outside the table.
-  static constexpr LayoutGroup kByCode[] = {
+  // Codes outside 0..12 land on the short set's row, which is group none.
+  static constexpr std::array<LayoutGroup, kLanguageCount> kByCode = {
       LayoutGroup::EN, LayoutGroup::RU, LayoutGroup::DE,   LayoutGroup::FR, LayoutGroup::FR,
       LayoutGroup::None, LayoutGroup::RU, LayoutGroup::KO, LayoutGroup::SR, LayoutGroup::EN,
       LayoutGroup::EN, LayoutGroup::EN, LayoutGroup::KO,
   };
-  const auto index = static_cast<unsigned>(code);
-  return index < std::size(kByCode) ? kByCode[index] : LayoutGroup::None;
+  return perLanguage(kByCode, code);
 }
 
 void applyLayout(int code, LayoutForm& form)

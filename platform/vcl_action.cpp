@@ -14,6 +14,13 @@ TAction::TAction(QObject* parent, const char* name) : QObject(parent) {
 
 bool TAction::Execute() {
   if (!enabled_ || !OnExecute) return false;
-  runGuarded([this] { OnExecute(this); });
+  // Run from another handler, a failure ends that handler too, as the
+  // statements after Execute() rely on what the action did. Only an action
+  // run on its own needs a guard of its own.
+  if (insideGuardedHandler()) {
+    OnExecute(this);
+  } else {
+    runGuarded([this] { OnExecute(this); });
+  }
   return true;
 }

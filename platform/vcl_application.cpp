@@ -83,11 +83,20 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 void TApplication::setErrorBox(ErrorBox box) { gErrorBox = std::move(box); }
 
+namespace {
+thread_local int guardDepth = 0;
+}  // namespace
+
+bool insideGuardedHandler() { return guardDepth > 0; }
+
 bool runGuarded(const std::function<void()>& handler) {
   try {
+    ++guardDepth;
     handler();
+    --guardDepth;
     return true;
   } catch (...) {
+    --guardDepth;
     if (Application != nullptr) {
       // The error box itself must not throw back into the loop.
       try {

@@ -19,6 +19,10 @@
 // handler ended normally.
 bool runGuarded(const std::function<void()>& handler);
 
+// True while this thread runs inside runGuarded(): code called from a handler
+// may then let an exception travel up to that handler's guard.
+bool insideGuardedHandler();
+
 class TApplication : public QApplication {
   Q_OBJECT
 

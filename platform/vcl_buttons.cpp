@@ -8,7 +8,7 @@
 
 // ---------------------------------------------------------------- TButton
 
-TButton::TButton(QWidget* parent, const char* name) : TControlOf<QPushButton>(parent, name) {
+TButton::TButton(QWidget* parent, const char* name, const TFont* font) : TControlOf<QPushButton>(parent, name, font) {
   // Enter presses a focused button in any window, as on the platform.
   setAutoDefault(true);
   connect(this, &QPushButton::clicked, this, [this] { clicked(); });
@@ -131,8 +131,8 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
 
 // ----------------------------------------------------------- TRadioButton
 
-TRadioButton::TRadioButton(QWidget* parent, const char* name)
-    : TControlOf<QRadioButton>(parent, name) {
+TRadioButton::TRadioButton(QWidget* parent, const char* name, const TFont* font)
+    : TControlOf<QRadioButton>(parent, name, font) {
   connect(this, &QRadioButton::toggled, this, [this](bool checked) { toggledTo(checked); });
 }
 

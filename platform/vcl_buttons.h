@@ -25,7 +25,8 @@ class TButton : public TControlOf<QPushButton> {
   Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
 
  public:
-  TButton(QWidget* parent, const char* name);
+  // `font`: the control's own font from the start (see TControl).
+  TButton(QWidget* parent, const char* name, const TFont* font = nullptr);
 
   QString Caption() const { return QPushButton::text(); }
   void SetCaption(const QString& caption) { QPushButton::setText(caption); }
@@ -86,7 +87,8 @@ class TRadioButton : public TControlOf<QRadioButton> {
   Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
 
  public:
-  TRadioButton(QWidget* parent, const char* name);
+  // `font`: the control's own font from the start (see TControl).
+  TRadioButton(QWidget* parent, const char* name, const TFont* font = nullptr);
 
   QString Caption() const { return QRadioButton::text(); }
   void SetCaption(const QString& caption) { QRadioButton::setText(caption); }

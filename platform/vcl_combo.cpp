@@ -79,7 +79,7 @@ QStringList TComboItems::toStringList() const {
 
 // -------------------------------------------------------------- TComboBox
 
-TComboBox::TComboBox(QWidget* parent, const char* name) : TControlOf<QComboBox>(parent, name) {
+TComboBox::TComboBox(QWidget* parent, const char* name, const TFont* font) : TControlOf<QComboBox>(parent, name, font) {
   SetColor(clWindow);
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);

@@ -43,7 +43,8 @@ class TComboBox : public TControlOf<QComboBox> {
   Q_PROPERTY(QString Text READ Text WRITE SetText)
 
  public:
-  TComboBox(QWidget* parent, const char* name);
+  // `font`: the control's own font from the start (see TControl).
+  TComboBox(QWidget* parent, const char* name, const TFont* font = nullptr);
 
   TComboItems& Items() { return items_; }
   const TComboItems& Items() const { return items_; }

@@ -53,13 +53,16 @@ bool buttonOf(const QMouseEvent* e, TMouseButton& out) {
 
 }  // namespace
 
-TControl::TControl(QWidget* self, const char* name) : self_(self) {
+TControl::TControl(QWidget* self, const char* name, const TFont* font) : self_(self) {
   self_->setObjectName(QString::fromLatin1(name ? name : ""));
   // Mouse moves are reported without a button held, as on the platform.
   self_->setMouseTracking(true);
   // No control shows a tooltip.
   self_->setToolTip(QString());
-  if (const TFont* parentFont = platform::vclFontOf(self_->parentWidget())) {
+  if (font != nullptr) {
+    font_ = *font;
+    parentFont_ = false;
+  } else if (const TFont* parentFont = platform::vclFontOf(self_->parentWidget())) {
     font_ = *parentFont;
   }
   if (TControl* parent = TControl::of(self_->parentWidget())) color_ = parent->color_;

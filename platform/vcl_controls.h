@@ -123,7 +123,10 @@ class TControl {
   static TControl* of(QWidget* widget);
 
  protected:
-  TControl(QWidget* self, const char* name);
+  // `font`, when given, is the control's own font from the start, as if
+  // SetFont followed at once; the control is then never laid out or
+  // measured in its parent's font first, work that slows the start.
+  TControl(QWidget* self, const char* name, const TFont* font = nullptr);
 
   // Subclass hooks.
   virtual void FontChanged();                     // the font changed (own or inherited)
@@ -186,7 +189,8 @@ const TFont* vclFontOf(QWidget* widget);
 template <class QtBase>
 class TControlOf : public QtBase, public TControl {
  public:
-  TControlOf(QWidget* parent, const char* name) : QtBase(parent), TControl(this, name) {}
+  TControlOf(QWidget* parent, const char* name, const TFont* font = nullptr)
+      : QtBase(parent), TControl(this, name, font) {}
   // For windows: the flags are the window's from the start.
   TControlOf(QWidget* parent, const char* name, Qt::WindowFlags flags)
       : QtBase(parent, flags), TControl(this, name) {}

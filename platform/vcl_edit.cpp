@@ -40,7 +40,7 @@ Qt::Alignment qtAlignment(TAlignment a) {
 }
 }  // namespace
 
-TEdit::TEdit(QWidget* parent, const char* name) : TControlOf<QLineEdit>(parent, name) {
+TEdit::TEdit(QWidget* parent, const char* name, const TFont* font) : TControlOf<QLineEdit>(parent, name, font) {
   SetColor(clWindow);
   setFrame(true);
   // The platform's edits open no context menu of Qt's own and insert no

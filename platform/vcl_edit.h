@@ -18,7 +18,8 @@ class TEdit : public TControlOf<QLineEdit> {
   Q_PROPERTY(QString Text READ Text WRITE SetText)
 
  public:
-  TEdit(QWidget* parent, const char* name);
+  // `font`: the control's own font from the start (see TControl).
+  TEdit(QWidget* parent, const char* name, const TFont* font = nullptr);
 
   QString Text() const { return QLineEdit::text(); }
   void SetText(const QString& text);

@@ -106,6 +106,13 @@ QFont baseQFont(const TFont& font) {
   return f;
 }
 
+// The font for a character height in pixels.
+QFont sizedQFont(const TFont& font, int ppem) {
+  QFont f = baseQFont(font);
+  f.setPixelSize(ppem);
+  return f;
+}
+
 FaceMetrics faceMetrics(const TFont& font) {
   static QHash<QString, FaceMetrics> cache;
   const QString key =
@@ -113,10 +120,13 @@ FaceMetrics faceMetrics(const TFont& font) {
   const auto found = cache.constFind(key);
   if (found != cache.constEnd()) return *found;
 
-  QFont probe = baseQFont(font);
-  probe.setPixelSize(100);
+  // The tables do not depend on the size, so they are read from the face at
+  // a size the window draws with anyway (the size asked for, or the default
+  // height for a cell height): loading a face costs more than anything else
+  // at start-up.
+  const int height = font.Height() == 0 ? -11 : font.Height();
   FaceMetrics m;
-  const QRawFont raw = QRawFont::fromFont(probe);
+  const QRawFont raw = QRawFont::fromFont(sizedQFont(font, height < 0 ? -height : 11));
   const QByteArray os2 = raw.isValid() ? raw.fontTable("OS/2") : QByteArray();
   const QByteArray head = raw.isValid() ? raw.fontTable("head") : QByteArray();
   if (os2.size() >= 78 && head.size() >= 20) {
@@ -127,7 +137,9 @@ FaceMetrics faceMetrics(const TFont& font) {
     m.descent = qFromBigEndian<quint16>(o + 76);
   }
   if (m.unitsPerEm <= 0 || m.ascent + m.descent <= 0) {
-    const QFontMetricsF fm(probe);
+    // Without the tables: the face's own metrics at a large size, where
+    // rounding hardly shows.
+    const QFontMetricsF fm(sizedQFont(font, 100));
     m.unitsPerEm = 100;
     m.ascent = fm.ascent();
     m.descent = fm.descent();
@@ -150,11 +162,7 @@ int scaled(double units, int ppem, const FaceMetrics& m) {
 
 }  // namespace
 
-QFont toQFont(const TFont& font) {
-  QFont f = baseQFont(font);
-  f.setPixelSize(pixelsPerEm(font, faceMetrics(font)));
-  return f;
-}
+QFont toQFont(const TFont& font) { return sizedQFont(font, pixelsPerEm(font, faceMetrics(font))); }
 
 int lineHeight(const TFont& font) {
   if (font.Height() > 0) return font.Height();

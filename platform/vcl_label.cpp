@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-TLabel::TLabel(QWidget* parent, const char* name) : TControlOf<QWidget>(parent, name) {
+TLabel::TLabel(QWidget* parent, const char* name, const TFont* font) : TControlOf<QWidget>(parent, name, font) {
   // Labels never take the focus or the keyboard.
   setFocusPolicy(Qt::NoFocus);
   AdjustBounds();

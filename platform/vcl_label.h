@@ -28,7 +28,8 @@ class TLabel : public TControlOf<QWidget> {
   Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
 
  public:
-  TLabel(QWidget* parent, const char* name);
+  // `font`: the control's own font from the start (see TControl).
+  TLabel(QWidget* parent, const char* name, const TFont* font = nullptr);
 
   QString Caption() const { return caption_; }
   void SetCaption(const QString& caption);

@@ -33,6 +33,15 @@ TEST_F(SearchSweep, OneSensorOnOnePortIsFoundPolledAndAsked) {
   EXPECT_EQ(poll, pollFrames(5, 3));
   // Only the identify timer may have spoken since.
   for (std::size_t i = 41; i < frames.size(); ++i) EXPECT_EQ(frames[i], identifyFrame(5));
+  // The port is closed and opened again between the sweep and the poll.
+  const auto uses = line.deviceUses();
+  ASSERT_GE(uses.size(), 3u);
+  EXPECT_TRUE(uses[0].open);
+  EXPECT_EQ(uses[0].framesBefore, 0u);
+  EXPECT_FALSE(uses[1].open);
+  EXPECT_EQ(uses[1].framesBefore, 32u);
+  EXPECT_TRUE(uses[2].open);
+  EXPECT_EQ(uses[2].framesBefore, 32u);
 
   // 10000 / 1 / 32 = 312 a number.
   EXPECT_EQ(window_->pbSearch->Position(), 9984);

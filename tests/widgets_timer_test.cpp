@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <QElapsedTimer>
 #include <QTest>
 
 #include "platform/vcl_action.h"
+#include "platform/vcl_application.h"
 #include "platform/vcl_timer.h"
 
 namespace {
@@ -77,6 +80,26 @@ TEST(Action, ExecuteRunsTheHandlerWhenEnabled) {
   action.SetEnabled(false);
   EXPECT_FALSE(action.Execute());
   EXPECT_EQ(runs, 1);
+}
+
+TEST(Action, AFailureInsideAnotherHandlerEndsThatHandlerWithOneErrorBox) {
+  TAction action(nullptr, "cbChange2");
+  action.OnExecute = [](TObject*) { throw std::runtime_error("'x' is not a valid integer value"); };
+  int boxes = 0;
+  TApplication::setErrorBox([&](const QString&, const QString&) { ++boxes; });
+
+  bool restOfHandlerRan = false;
+  runGuarded([&] {
+    action.Execute();
+    restOfHandlerRan = true;
+  });
+  EXPECT_FALSE(restOfHandlerRan);
+  EXPECT_EQ(boxes, 1);
+
+  // Run on its own, the action shows the box itself and nothing escapes.
+  EXPECT_NO_THROW(action.Execute());
+  EXPECT_EQ(boxes, 2);
+  TApplication::setErrorBox(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Building the main window's controls from its design: parent, bounds, font,
 // colour, visibility, enabled state and design text of each, then the event
-// wiring.
+// wiring. Each control gets its design font when it is made, so that it is
+// never measured or laid out in its parent's font first.
 
 #include <QRect>
 #include <QStringList>
@@ -61,22 +62,27 @@ TPanel* makePanel(QWidget* parent, const char* name, const QRect& r, TAlign alig
 
 TLabel* makeLabel(QWidget* parent, const char* name, const QRect& r, const TFont& font,
                   unsigned flags = 0) {
-  auto* l = new TLabel(parent, name);
+  auto* l = new TLabel(parent, name, &font);
   applyCommon(l, r, flags);
   if (flags & FixedSize) l->SetAutoSize(false);
   if (flags & Wrap) l->SetWordWrap(true);
   if (flags & Centre) l->SetAlignment(taCenter);
   if (flags & Middle) l->SetLayout(tlCenter);
-  l->SetFont(font);
-  l->SetCaption(designText(name));
+  // The designed bounds give way to the caption's size. An empty caption
+  // changes nothing, so it is measured (as one blank) here.
+  const QString caption = designText(name);
+  if (caption.isEmpty()) {
+    l->AdjustBounds();
+  } else {
+    l->SetCaption(caption);
+  }
   return l;
 }
 
 TEdit* makeEdit(QWidget* parent, const char* name, const QRect& r, const TFont& font,
                 const QString& text, unsigned flags = 0) {
-  auto* e = new TEdit(parent, name);
+  auto* e = new TEdit(parent, name, &font);
   if (flags & FixedSize) e->SetAutoSize(false);
-  e->SetFont(font);
   e->SetColor(kFieldBackground);
   applyCommon(e, r, flags);
   if (flags & ReadOnly) e->SetReadOnly(true);
@@ -89,9 +95,8 @@ TEdit* makeEdit(QWidget* parent, const char* name, const QRect& r, const TFont& 
 TComboBox* makeCombo(QWidget* parent, const char* name, const QRect& r, const TFont& font,
                      const QStringList& items = {}, const QString& text = {},
                      unsigned flags = 0) {
-  auto* c = new TComboBox(parent, name);
+  auto* c = new TComboBox(parent, name, &font);
   c->SetStyle(csDropDown);
-  c->SetFont(font);
   c->SetColor(kFieldBackground);
   applyCommon(c, r, flags);
   c->Items().Assign(items);
@@ -100,16 +105,15 @@ TComboBox* makeCombo(QWidget* parent, const char* name, const QRect& r, const TF
 }
 
 TButton* makeButton(QWidget* parent, const char* name, const QRect& r, unsigned flags = 0) {
-  auto* b = new TButton(parent, name);
-  b->SetFont(tahoma(-13));
+  const TFont font = tahoma(-13);
+  auto* b = new TButton(parent, name, &font);
   applyCommon(b, r, flags);
   b->SetCaption(designText(name));
   return b;
 }
 
 TRadioButton* makeRadio(QWidget* parent, const char* name, const QRect& r, const TFont& font) {
-  auto* b = new TRadioButton(parent, name);
-  b->SetFont(font);
+  auto* b = new TRadioButton(parent, name, &font);
   applyCommon(b, r, 0);
   b->SetCaption(designText(name));
   return b;

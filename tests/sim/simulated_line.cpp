@@ -18,6 +18,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace sim {
@@ -80,6 +81,8 @@ struct SimulatedLine::Impl {
   std::map<int, FaultSpec> faults;
   LineOptions options;
   std::vector<ReceivedFrame> log;
+  std::vector<DeviceUse> uses;
+  int watch = -1;  // inotify on the slave device: the tool's opens and closes
   std::vector<std::uint8_t> raw;
   std::vector<std::uint8_t> rx;
   std::vector<Clock::time_point> rxTimes;
@@ -254,6 +257,19 @@ struct SimulatedLine::Impl {
     }
   }
 
+  void readDeviceUses() {
+    alignas(inotify_event) char buffer[4096];
+    const ssize_t n = ::read(watch, buffer, sizeof buffer);
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->mask & IN_OPEN)
+        uses.push_back({true, log.size()});
+      if (event->mask & (IN_CLOSE_WRITE | IN_CLOSE_NOWRITE))
+        uses.push_back({false, log.size()});
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+
   void closeLineLocked() {
     if (master >= 0)
       ::close(master);
@@ -302,9 +318,9 @@ struct SimulatedLine::Impl {
           waitNs = static_cast<int>(std::clamp<long long>(
               std::chrono::duration_cast<std::chrono::nanoseconds>(next - now).count(), 0, 500'000'000));
       }
-      pollfd fds[2] = {{wake, POLLIN, 0}, {master, POLLIN, 0}};
+      pollfd fds[3] = {{wake, POLLIN, 0}, {watch, POLLIN, 0}, {master, POLLIN, 0}};
       timespec ts{waitNs / 1'000'000'000, waitNs % 1'000'000'000};
-      const int ready = ppoll(fds, master >= 0 ? 2 : 1, waitNs < 0 ? nullptr : &ts, nullptr);
+      const int ready = ppoll(fds, master >= 0 ? 3 : 2, waitNs < 0 ? nullptr : &ts, nullptr);
       if (ready < 0 && errno != EINTR)
         break;
       if (fds[0].revents & POLLIN) {
@@ -313,7 +329,11 @@ struct SimulatedLine::Impl {
       }
 
       std::lock_guard lock(m);
-      if (master >= 0 && (fds[1].revents & POLLIN)) {
+      // Before the frames: an open or close is queued before the tool's
+      // next write can reach the line, so this keeps their order.
+      if (fds[1].revents & POLLIN)
+        readDeviceUses();
+      if (master >= 0 && (fds[2].revents & POLLIN)) {
         const ssize_t n = ::read(master, chunk.data(), chunk.size());
         if (n > 0) {
           const auto now = Clock::now();
@@ -356,7 +376,13 @@ SimulatedLine::SimulatedLine(std::vector<SensorConfig> sensors, LineOptions opti
   fcntl(d.master, F_SETFL, fcntl(d.master, F_GETFL) | O_NONBLOCK);
   d.slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   d.wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (d.slave < 0 || d.wake < 0)
+  // Watched only after the simulator's own open, which is not the tool's.
+  d.watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (d.watch >= 0 && inotify_add_watch(d.watch, name, IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0) {
+    ::close(d.watch);
+    d.watch = -1;
+  }
+  if (d.slave < 0 || d.wake < 0 || d.watch < 0)
     throw std::runtime_error("simulated line: cannot hold the slave");
   d.thread = std::thread([&d] { d.run(); });
 }
@@ -373,6 +399,7 @@ SimulatedLine::~SimulatedLine() {
   if (d.slave >= 0)
     ::close(d.slave);
   ::close(d.wake);
+  ::close(d.watch);
 }
 
 const std::string& SimulatedLine::slavePath() const { return impl_->slavePath; }
@@ -461,6 +488,11 @@ std::size_t SimulatedLine::bytesSent() const {
 bool SimulatedLine::waitIdle(std::chrono::milliseconds timeout) const {
   std::unique_lock lock(impl_->m);
   return impl_->changed.wait_for(lock, timeout, [&] { return impl_->schedule.empty(); });
+}
+
+std::vector<DeviceUse> SimulatedLine::deviceUses() const {
+  std::lock_guard lock(impl_->m);
+  return impl_->uses;
 }
 
 termios SimulatedLine::slaveTermios() const {

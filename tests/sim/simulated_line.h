@@ -71,6 +71,13 @@ struct ReceivedFrame {
   std::vector<std::uint8_t> bytes;
 };
 
+// An open or a close of the line's device by another program (the tool),
+// placed among the received frames.
+struct DeviceUse {
+  bool open = false;          // false: a close
+  std::size_t framesBefore = 0;  // frames logged when it happened
+};
+
 struct LineOptions {
   // Send replies at the line's baud rate (10 bits a byte), and count each
   // request as arriving at that rate too, so an exchange takes its wire time.
@@ -128,6 +135,10 @@ public:
 
   // The last line-speed setting (selector 1) received, -1 if none.
   int lineSpeedSetting() const;
+
+  // Every open and close of the slave device since the line was made, in
+  // order (the simulator's own descriptor is not counted).
+  std::vector<DeviceUse> deviceUses() const;
 
   // Hangs the line up now (as the HangUp fault does).
   void hangUp();
