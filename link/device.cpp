@@ -117,6 +117,21 @@ StatusReading decodeStatus(const unsigned char* out) {
   return r;
 }
 
+StatusReading storeStatus(VELMMBDevice& device, const unsigned char* out, unsigned fields) {
+  const StatusReading r = decodeStatus(out);
+  if (fields & StoreRawValue)
+    device.rawValue = r.rawValue;
+  if (fields & StoreMode)
+    device.reportedMode = decodeMode(r.modeBits, device.reportedMode);
+  if (fields & StoreLetter)
+    device.letter = r.letter;
+  if (fields & StoreSupply)
+    device.supplyVolts = r.supplyVolts;
+  if (fields & StoreSpeed)
+    device.speedCode = r.speedCode;
+  return r;
+}
+
 float supplyVoltsFromRaw(std::uint8_t raw) { return static_cast<float>(raw * 0.15 + 2.5); }
 
 std::uint8_t decodeLineState(const unsigned char* out, std::uint8_t current) {

@@ -100,6 +100,24 @@ struct StatusReading {
 };
 StatusReading decodeStatus(const unsigned char* out);
 
+// Which fields of the device a status, key or speed reply updates. Every
+// caller stores through storeStatus, so the fields are always taken from
+// the same bytes and written in the same order.
+enum StatusFields : unsigned {
+  StoreRawValue = 1u << 0,
+  StoreMode = 1u << 1, // reportedMode, by decodeMode
+  StoreLetter = 1u << 2,
+  StoreSupply = 1u << 3,
+  StoreSpeed = 1u << 4,
+  StoreAllStatus = StoreRawValue | StoreMode | StoreLetter | StoreSupply | StoreSpeed,
+};
+
+// Decodes `out` and stores the chosen fields into `device` in this order:
+// rawValue, reportedMode, letter, supplyVolts, speedCode. The polling
+// thread's display finds them all in place when it runs. Returns the
+// decoded reading, so callers can look at its mode bits.
+StatusReading storeStatus(VELMMBDevice& device, const unsigned char* out, unsigned fields);
+
 // Receiver supply in volts from its raw byte (formed in double, held as float).
 float supplyVoltsFromRaw(std::uint8_t raw);
 

@@ -254,3 +254,36 @@ TEST_F(DeviceOnLine, TheSimulatedSensorFollowsItsKeysAndSettings) {
   device.WriteSetting(255, 1, 3, out.data());
   EXPECT_EQ(line.lineSpeedSetting(), 3);
 }
+
+// A status reply is stored through one path: the chosen fields, the mode
+// by its bits (a combination of bits keeps the mode held).
+TEST(StatusStore, StoresTheChosenFieldsAndTheModeByItsBits) {
+  struct Row {
+    std::uint8_t modeByte;
+    int modeAfter;
+  };
+  const Row rows[] = {{0x00 | (2 << 3), ModeNone},      {0x01 | (2 << 3), ModeNormal},
+                      {0x02 | (2 << 3), ModeAdjustment}, {0x04 | (2 << 3), ModeThreshold},
+                      {0x03 | (2 << 3), ModeThreshold}};
+  VELMTARVEK1 device(5, nullptr);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(int(row.modeByte));
+    device.reportedMode = ModeThreshold;
+    const unsigned char out[ExchangeResultSize] = {0x05, 77, row.modeByte, 0x0D, 100, 0};
+    const StatusReading r = storeStatus(device, out, StoreAllStatus);
+    EXPECT_EQ(r.modeBits, row.modeByte & 7);
+    EXPECT_EQ(device.reportedMode, row.modeAfter);
+    EXPECT_EQ(device.rawValue, 77);
+    EXPECT_EQ(device.letter, 5);
+    EXPECT_FLOAT_EQ(device.supplyVolts, 17.5f);
+    EXPECT_EQ(device.speedCode, 2);
+  }
+
+  VELMTARVEK1 other(5, nullptr);
+  const unsigned char out[ExchangeResultSize] = {0x05, 90, 0x0A, 0x04, 50, 0};
+  storeStatus(other, out, StoreRawValue);
+  EXPECT_EQ(other.rawValue, 90);
+  EXPECT_EQ(other.reportedMode, ModeNone) << "only what the caller chose";
+  EXPECT_EQ(other.letter, 0);
+  EXPECT_EQ(other.speedCode, 0);
+}

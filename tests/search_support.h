@@ -152,15 +152,8 @@ class SearchWindow : public ::testing::Test {
   // Starts the window anew with Settings.ini holding `language`.
   void start(int language) {
     run_.reset();
-    SensorFound = 0;
-    SensorCount = 0;
-    std::fill(std::begin(FoundTable), std::end(FoundTable), 0);
-    WizardStep = 0;
-    NumberChangeFirst = 0;
-    SoundOn = 0;
-    AlarmArmed = 1;
+    ui::resetSharedState();
     PortNumbers.clear();
-    frmMasterSetting = nullptr;
     if (ThePort != nullptr) ThePort->Close();
     ThePortSettings = PortSettings{};
     platform::setScreenSizeOverride(QSize(1280, 1024));

@@ -128,8 +128,7 @@ TEST(Startup, EndsWithTimersOffThreadSuspendedAndSharedStateInitial) {
   ASSERT_NE(InfoThread, nullptr);
   EXPECT_FALSE(InfoThread->Started());
   EXPECT_FALSE(InfoThread->FreeOnTerminate);
-  ASSERT_NE(ExchangeSemaphore, nullptr);
-  EXPECT_EQ(ExchangeSemaphore->Count(), 1);
+  EXPECT_EQ(ui::pollingSemaphoreCount(), 1);
 
   // 3/190 in single precision, bit for bit.
   EXPECT_EQ(std::bit_cast<std::uint32_t>(LevelScale), 0x3C8158EDu);

@@ -132,7 +132,7 @@ TEST(Shutdown, StartedPollingThreadIsStoppedAndJoinedAtExit) {
   EXPECT_TRUE(endsSoon([] { ui::stopPollingThread(); }));
   EXPECT_TRUE(InfoThread->Finished());
   // It left the semaphore as it found it.
-  EXPECT_EQ(ExchangeSemaphore->Count(), 1);
+  EXPECT_EQ(ui::pollingSemaphoreCount(), 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 //   mainform_links.cpp     logo, identify timer, no-op clicks
 //   mainform_search.cpp    connection choice, search, manual connection, first poll
 //   mainform_monitor.cpp   monitor and settings column, alarm sound
+//   mainform_display.cpp   the live display and the screens for the sensor modes
 //   mainform_wizard.cpp    setup wizard and its measurement steps
 //   mainform_number.cpp    unique-number change
 
@@ -19,6 +20,7 @@
 #include <functional>
 
 #include "platform/vcl.h"
+#include "ui/timing.h"
 
 class QUrl;
 class TfrmMasterSetting;
@@ -274,6 +276,24 @@ class TfrmMain : public TForm {
   void Image4MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void Image4Click(TObject* Sender);
 
+  // ---- the live display (mainform_display.cpp), run on the user-interface
+  // thread for the polling thread after each of its exchanges
+  void ShowLineState();
+  void ShowNoStateAnswer();
+  void ShowLinkLost();
+  void ShowDeviceInfo();
+
+  // ---- the screens for the sensor's modes: the full form on the first
+  // reading in a mode, the reduced one on each reading without a mode
+  void MonitorLayout(bool full);
+  void AdjustmentLayout(bool full);
+  void ThresholdLayout(bool full);
+
+  // The monitor's five panels shown, the settings column's step panels and
+  // the search text hidden: what answering No, the wizard's finish and the
+  // end of the settings sequence all lead to.
+  void ShowMonitorPanels();
+
   // ---- operations shared by several workflows
   // Plays the alarm sound once when the sound is on and armed, then keeps it
   // disarmed until Timer4 fires.
@@ -307,6 +327,8 @@ extern std::uint8_t AlarmArmed;              // the alarm sound may play now
 extern float LevelScale;                     // volts per raw count: 3/190 in single precision
 extern int ScaleClickY;                      // y of the last press on a threshold scale
 extern std::uint8_t NoiseShown;              // the level lies in the noise band
+extern int SupplyBand;                       // class of the latest supply reading: 1 normal, 2 near a limit, 3 out of range
+extern int LastSupplyBand;                   // the class for which edRxPower's caret was last hidden
 extern TIniFile* SettingsIni;                // Settings.ini in the working directory at start
 extern platform::InstanceLock* InstanceMutex;  // the single-instance lock, held until exit
 extern QString SoundOffGlyphFile;            // "image/28music_off.bmp"
@@ -318,21 +340,6 @@ extern const int LanguageByItem[11];
 
 namespace ui {
 
-// Fixed intervals and pauses of the window's workflows. The defaults are the
-// tool's real values; tests shorten them before the window is made (timer
-// intervals are read when the timers are made, pauses when they are taken).
-struct Timing {
-  int searchMs = 50;          // TimerSearch
-  int reqIdMs = 3000;         // Timer_ReqID: identify request
-  int rxPowerMs = 1000;       // Timer_RxPower
-  int ustMs = 250;            // Timer_Ust
-  int tresMs = 500;           // Timer_Tres
-  int soundRearmMs = 1000;    // Timer4
-  int stepPauseMs = 400;      // after each threshold step request
-  int pollPauseMs = 50;       // polling thread, before each poll
-  int pollGapMs = 100;        // polling thread, between its two requests
-};
-Timing& timing();
 
 // Opens a web address in the desktop's browser (QDesktopServices by
 // default). Tests replace it; null restores the default.
@@ -352,6 +359,19 @@ void setSoundPlayer(SoundPlayer player);
 // when it was never started. Run at exit, so no thread outlives the objects
 // it uses.
 void stopPollingThread();
+
+// What the live display did, told as it happens: each display method as it
+// starts, each screen layout as it ends. Tests watch it; null by default.
+enum class DisplayEvent {
+  LineState, NoStateAnswer, LinkLost, DeviceInfo,
+  MonitorFull, MonitorReduced, AdjustmentFull, AdjustmentReduced, ThresholdFull, ThresholdReduced,
+};
+using DisplayObserver = std::function<void(DisplayEvent)>;
+void setDisplayObserver(DisplayObserver observer);
+
+// Gives the window's shared globals (above) their starting values, as a new
+// process has them.
+void resetSharedState();
 
 // Frees what start-up made (window, device, settings, lock, thread) and
 // gives the shared state and the message slots their starting values, so

@@ -95,15 +95,7 @@ void TfrmMasterSetting::FormClose(TObject* /*Sender*/, TCloseAction& Action) {
 }
 
 void TfrmMasterSetting::btNoClick(TObject* /*Sender*/) {
-  TfrmMain& m = *frmMain;
-  m.sPanel1->Show();
-  m.sPanel3->Show();
-  m.sPanel4->Show();
-  m.sPanel5->Show();
-  m.sPanel2->Show();
-  m.sPanel9->Hide();
-  m.sPanel10->Hide();
-  m.lbSearch->Hide();
+  frmMain->ShowMonitorPanels();
   InfoThread->Start();
   answered_ = true;
   Close();

@@ -1,9 +1,61 @@
 #include "ui/TestThread.h"
 
-#include "ui/MainForm.h"
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "link/device.h"
+#include "link/frames.h"
+#include "ui/timing.h"
 
 TReqInfoThread* InfoThread = nullptr;
+
+namespace {
+
+// Held by the polling thread for each whole poll. No other code waits on
+// it: the exchanges keep apart through the port's exchange lock instead,
+// so the user-interface thread never blocks on a poll in progress.
 TSemaphore* ExchangeSemaphore = nullptr;
+
+// A display that fails fails the same way on every poll: each distinct
+// failure is written once, not several times a second.
+void reportDisplayFailure(const std::string& what) {
+  static std::mutex mutex;
+  static std::set<std::string> reported;
+  std::lock_guard lock(mutex);
+  if (!reported.insert(what).second) return;
+  std::fprintf(stderr, "velmora: screen update failed: %s\n", what.c_str());
+}
+
+}  // namespace
+
+namespace ui {
+
+void createPollingThread() {
+  InfoThread = new TReqInfoThread(true);
+  InfoThread->FreeOnTerminate = false;
+  ExchangeSemaphore = new TSemaphore(1, 2);
+}
+
+void releasePollingThread() {
+  if (InfoThread != nullptr) {
+    InfoThread->Terminate();
+    InfoThread->WaitFor();
+  }
+  delete InfoThread;
+  InfoThread = nullptr;
+  delete ExchangeSemaphore;
+  ExchangeSemaphore = nullptr;
+}
+
+int pollingSemaphoreCount() { return ExchangeSemaphore != nullptr ? ExchangeSemaphore->Count() : 0; }
+
+}  // namespace ui
 
 TReqInfoThread::TReqInfoThread(bool createSuspended) : TThread(createSuspended) {
   if (!createSuspended) Start();
@@ -27,9 +79,40 @@ void TReqInfoThread::Execute() {
   }
 }
 
-// The poll and its displays belong to the polling workflow.
-void TReqInfoThread::PollDevice() {}
-void TReqInfoThread::ShowLineState() {}
-void TReqInfoThread::ShowNoStateAnswer() {}
-void TReqInfoThread::ShowLinkLost() {}
-void TReqInfoThread::ShowDeviceInfo() {}
+void TReqInfoThread::display(void (TReqInfoThread::*method)()) {
+  Synchronize([this, method] {
+    try {
+      (this->*method)();
+    } catch (const std::exception& e) {
+      reportDisplayFailure(e.what());
+    } catch (...) {
+      reportDisplayFailure("unknown error");
+    }
+  });
+}
+
+void TReqInfoThread::PollDevice() {
+  VELMTARVEK1& device = *TheDevice;
+
+  unsigned char state[ExchangeResultSize] = {};
+  if (device.QueryState(device.address, state) == 0) {
+    // The stores come first: the display reads them from the device.
+    if (state[0] == 0) {
+      display(&TReqInfoThread::ShowNoStateAnswer);
+    } else {
+      device.lineState = decodeLineState(state, device.lineState);
+      display(&TReqInfoThread::ShowLineState);
+    }
+  }
+
+  Sleep(ui::timing().pollGapMs);
+  if (Terminated()) return;
+
+  unsigned char status[ExchangeResultSize] = {};
+  if (device.SendControl(device.address, ControlParam, KeyNone, status) != 0) {
+    display(&TReqInfoThread::ShowLinkLost);
+    return;
+  }
+  storeStatus(device, status, StoreAllStatus);
+  display(&TReqInfoThread::ShowDeviceInfo);
+}

@@ -2,6 +2,17 @@
 // The polling thread: once started, it keeps asking the sensor in hand for
 // its line state and status and hands every screen update to the
 // user-interface thread.
+//
+// Its contract with the rest of the tool:
+// - PollDevice runs on the polling thread only. Each of its exchanges takes
+//   the port's exchange lock for itself (link/), and no lock is held while
+//   a display waits for the user-interface thread.
+// - The display methods run on the user-interface thread only, through
+//   Synchronize, while the polling thread waits; each checks where it runs.
+//   Whatever a display throws is reported on standard error and the polling
+//   goes on.
+// - The semaphore held around each poll is private to the thread: the
+//   user-interface thread never waits on it.
 
 #include "platform/vcl_thread.h"
 
@@ -12,7 +23,8 @@ class TReqInfoThread : public TThread {
   ~TReqInfoThread() override;
 
   // One poll: state request, pause, status read, the displays. Runs on the
-  // polling thread.
+  // polling thread (a test may run it on the user-interface thread, where
+  // the displays then run directly).
   void PollDevice();
 
   // Screen updates; each runs on the user-interface thread through
@@ -24,9 +36,23 @@ class TReqInfoThread : public TThread {
 
  protected:
   void Execute() override;
+
+ private:
+  // Runs a display on the user-interface thread; what it throws stays there.
+  void display(void (TReqInfoThread::*method)());
 };
 
 // The one polling thread, made suspended by the main window's constructor.
 extern TReqInfoThread* InfoThread;
-// Held by the polling thread around each poll: initial count 1, maximum 2.
-extern TSemaphore* ExchangeSemaphore;
+
+namespace ui {
+
+// Makes InfoThread (suspended) and the semaphore it holds around each poll
+// (initial count 1, maximum 2).
+void createPollingThread();
+// Stops and joins the thread, then frees it and the semaphore.
+void releasePollingThread();
+// Units of the poll semaphore free now: 1 between polls, 0 during one.
+int pollingSemaphoreCount();
+
+}  // namespace ui

@@ -325,14 +325,8 @@ void TfrmMain::actOprosExecute(TObject* /*Sender*/) {
   int startMode = -1;  // no value while the first status read has failed
   {
     unsigned char reply[ExchangeResultSize] = {};
-    if (device.SendControl(address, ControlParam, KeyNone, reply) == 0) {
-      const StatusReading status = decodeStatus(reply);
-      device.letter = status.letter;
-      device.supplyVolts = status.supplyVolts;
-      device.speedCode = status.speedCode;
-      device.rawValue = status.rawValue;
-      startMode = status.modeBits;
-    }
+    if (device.SendControl(address, ControlParam, KeyNone, reply) == 0)
+      startMode = storeStatus(device, reply, StoreRawValue | StoreLetter | StoreSupply | StoreSpeed).modeBits;
   }
 
   {
@@ -380,16 +374,12 @@ void TfrmMain::actOprosExecute(TObject* /*Sender*/) {
   int modeBits = startMode;
   for (int pass = 0; pass < passes; ++pass) {
     unsigned char keyReply[ExchangeResultSize] = {};
-    if (device.SendControl(address, ControlParam, KeyMode, keyReply) == 0) {
-      device.rawValue = keyReply[1];
-      modeBits = keyReply[2] & 0x07;
-    }
+    if (device.SendControl(address, ControlParam, KeyMode, keyReply) == 0)
+      modeBits = storeStatus(device, keyReply, StoreRawValue).modeBits;
     if (modeBits == ModeBitsThreshold)
       device.thresholdRaw = static_cast<std::uint8_t>(device.rawValue & 0xFF);
     unsigned char readReply[ExchangeResultSize] = {};
-    if (device.SendControl(address, ControlParam, KeyNone, readReply) == 0) {
-      device.rawValue = readReply[1];
-      modeBits = readReply[2] & 0x07;
-    }
+    if (device.SendControl(address, ControlParam, KeyNone, readReply) == 0)
+      modeBits = storeStatus(device, readReply, StoreRawValue).modeBits;
   }
 }

@@ -31,6 +31,8 @@ std::uint8_t AlarmArmed = 1;
 float LevelScale = 0.0f;
 int ScaleClickY = 0;
 std::uint8_t NoiseShown = 0;
+int SupplyBand = 0;
+int LastSupplyBand = 0;
 TIniFile* SettingsIni = nullptr;
 platform::InstanceLock* InstanceMutex = nullptr;
 QString SoundOffGlyphFile = QString::fromLatin1(platform::art::kSoundOffGlyph);
@@ -40,6 +42,25 @@ QString AlarmSoundFile = QString::fromLatin1(platform::art::kAlarmSound);
 // "Português" has no texts of its own and gives English; no item gives the
 // codes 5, 7 or 12.
 const int LanguageByItem[11] = {1, 0, 2, 3, 4, 0, 6, 8, 9, 10, 11};
+
+namespace ui {
+
+void resetSharedState() {
+  frmMasterSetting = nullptr;
+  SensorFound = 0;
+  SensorCount = 0;
+  std::fill(std::begin(FoundTable), std::end(FoundTable), 0);
+  WizardStep = 0;
+  NumberChangeFirst = 0;
+  SoundOn = 0;
+  AlarmArmed = 1;
+  ScaleClickY = 0;
+  NoiseShown = 0;
+  SupplyBand = 0;
+  LastSupplyBand = 0;
+}
+
+}  // namespace ui
 
 namespace {
 
@@ -68,9 +89,7 @@ TfrmMain::TfrmMain(QWidget* owner) : TForm(owner, "frmMain") {
   frmMain = this;
   createControls();
 
-  InfoThread = new TReqInfoThread(true);
-  InfoThread->FreeOnTerminate = false;
-  ExchangeSemaphore = new TSemaphore(1, 2);
+  ui::createPollingThread();
   LevelScale = 3.0f / 190.0f;  // the float nearest 3/190, as every reader expects
   std::fill(std::begin(FoundTable), std::end(FoundTable), 0);
 }
@@ -162,10 +181,7 @@ void stopPollingThread() {
 void releaseStartupObjects() {
   stopPollingThread();
   delete frmMain;  // clears frmMain
-  delete InfoThread;
-  InfoThread = nullptr;
-  delete ExchangeSemaphore;
-  ExchangeSemaphore = nullptr;
+  ui::releasePollingThread();
   delete TheDevice;
   TheDevice = nullptr;
   delete SettingsIni;
@@ -174,15 +190,7 @@ void releaseStartupObjects() {
   InstanceMutex = nullptr;
   // A new start finds the shared state and the texts as a new process
   // does: starting values, no language applied yet.
-  frmMasterSetting = nullptr;
-  SensorFound = 0;
-  SensorCount = 0;
-  WizardStep = 0;
-  NumberChangeFirst = 0;
-  SoundOn = 0;
-  AlarmArmed = 1;
-  ScaleClickY = 0;
-  NoiseShown = 0;
+  resetSharedState();
   LanguageIndex = 0;
   for (int i = lang::kFirstSlot; i < lang::kFirstSlot + lang::kSlotCount; ++i) {
     if (QString* slot = lang::slotFor(static_cast<lang::Target>(i))) slot->clear();

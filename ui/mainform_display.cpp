@@ -1,0 +1,466 @@
+// The live display: what the polling thread's readings show on the window,
+// and the screens that follow the sensor's mode.
+//
+// Every method here runs on the user-interface thread, handed over by the
+// polling thread through Synchronize while it waits; it reads the values
+// that poll stored in TheDevice and sends nothing to the sensor.
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <iterator>
+#include <stdexcept>
+
+#include "lang/slots.h"
+#include "link/device.h"
+#include "platform/art.h"
+#include "ui/MainForm.h"
+#include "ui/TestThread.h"
+#include "ui/format.h"
+
+namespace {
+
+constexpr TColor kNormalFieldColor = 0xF2F2F2;  // the edits' light grey: value in range
+
+// Pixels a raw count moves the threshold line on the 350-pixel scales.
+constexpr double kRawPerPixel = 0.533;
+
+ui::DisplayObserver& displayObserver() {
+  static ui::DisplayObserver observer;
+  return observer;
+}
+
+void tell(ui::DisplayEvent event) {
+  if (displayObserver()) displayObserver()(event);
+}
+
+// A display on the wrong thread would race the window's own handlers.
+void enterDisplay(const char* method, ui::DisplayEvent event) {
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (app != nullptr && QThread::currentThread() != app->thread())
+    throw std::logic_error(std::string(method) + " must run on the user-interface thread");
+  tell(event);
+}
+
+// Volts of a level or threshold count, formed in double from the
+// single-precision scale factor.
+double voltsOf(int raw) { return static_cast<double>(raw) * static_cast<double>(LevelScale); }
+
+QString voltsText(int raw) { return ui::formatOneDecimal(static_cast<float>(voltsOf(raw))); }
+
+// Top of a control placed `offset` pixels below the threshold line of a
+// scale `height` pixels high.
+int belowLine(int height, int raw, int offset) {
+  return static_cast<int>(std::trunc(height - raw / kRawPerPixel + offset));
+}
+
+void drawThresholdLine(TPaintBox* box, int raw) {
+  const int y = belowLine(box->Height(), raw, 0);
+  box->Canvas().MoveTo(0, y);
+  box->Canvas().LineTo(box->Width(), y);
+}
+
+void centreOnShape(TLabel* label, TShape* shape) {
+  label->SetLeft((shape->Width() - label->Width()) / 2);
+}
+
+void centreOnShapeBoth(TLabel* label, TShape* shape) {
+  label->SetTop((shape->Height() - label->Height()) / 2);
+  label->SetLeft((shape->Width() - label->Width()) / 2);
+}
+
+// The bands of the signal level while the receiver is adjusted, decided on
+// raw counts (the volts are only what the user reads).
+struct LevelBand {
+  int lastRaw;           // highest count of the band
+  TColor color;          // footer shape
+  int fontSize;          // footer text
+  const QString* text;   // footer text
+  bool belowRange;       // the level edit turns red as well
+};
+
+const LevelBand& levelBand(int raw) {
+  static const LevelBand bands[] = {
+      {6, clRed, 12, &MsgNoSignal, false},            // up to 0.1 V
+      {12, clRed, 12, &MsgSignalBelowRange, true},    // below 0.2 V
+      {38, clYellow, 12, &MsgSignalLowZone, false},   // up to 0.6 V
+      {171, clGreen, 11, &MsgSignalTuneToMax, false}, // below 2.7 V
+      {183, clYellow, 12, &MsgSignalHighZone, false}, // up to 2.9 V
+      {255, clRed, 12, &MsgSignalAboveRange, false},  // above 2.9 V
+  };
+  for (const LevelBand& band : bands)
+    if (raw <= band.lastRaw) return band;
+  return bands[std::size(bands) - 1];
+}
+
+// Threshold counts of 82 and below (under 1.3 V) are low for the zone.
+TColor thresholdColor(int raw) { return raw <= 82 ? clYellow : clGreen; }
+
+}  // namespace
+
+namespace ui {
+
+void setDisplayObserver(DisplayObserver observer) { displayObserver() = std::move(observer); }
+
+}  // namespace ui
+
+// ------------------------------------------------------------ line displays
+
+void TfrmMain::ShowLineState() {
+  enterDisplay("ShowLineState", ui::DisplayEvent::LineState);
+  const VELMTARVEK1& d = *TheDevice;
+  if (d.reportedMode != ModeNormal) return;
+  switch (d.lineState) {
+    case LineAlarm:
+      shState->Brush().SetColor(clRed);
+      shStatus->Brush().SetColor(clRed);
+      lbStatus->Font().SetSize(12);
+      lbStatus->SetCaption(d.thresholdRaw != 0 ? MsgAlarmAlarm : MsgNoTransmitter);
+      lbState->SetCaption(MsgAlarm);
+      centreOnShape(lbState, shState);
+      centreOnShape(lbStatus, shStatus);
+      PlayAlarmSound();
+      break;
+    case LineNorm:
+      shState->Brush().SetColor(clGreen);
+      // The header turns green, so its word must say so, whatever the
+      // footer keeps showing about the noise.
+      lbState->SetCaption(MsgNorm);
+      if (!NoiseShown) {
+        shStatus->Brush().SetColor(clGreen);
+        lbStatus->Font().SetSize(12);
+        lbStatus->SetCaption(MsgNormalNoise);
+      }
+      centreOnShape(lbState, shState);
+      centreOnShape(lbStatus, shStatus);
+      break;
+    default:
+      break;
+  }
+}
+
+void TfrmMain::ShowNoStateAnswer() {
+  enterDisplay("ShowNoStateAnswer", ui::DisplayEvent::NoStateAnswer);
+  shStatus->Brush().SetColor(clGray);
+  lbStatus->SetCaption(MsgLinkError);
+  centreOnShape(lbStatus, shStatus);
+}
+
+void TfrmMain::ShowLinkLost() {
+  enterDisplay("ShowLinkLost", ui::DisplayEvent::LinkLost);
+  shState->Brush().SetColor(clSilver);
+  lbState->SetCaption(MsgLinkError);
+  centreOnShape(lbState, shState);
+  cZone1->SetProgress(0);
+  cZone1->SetForeColor(clGray);
+  edValue->SetEnabled(false);
+  shStatus->Brush().SetColor(clGray);
+  lbStatus->SetCaption(MsgLinkError);
+  centreOnShape(lbStatus, shStatus);
+}
+
+// ------------------------------------------------------- device information
+
+namespace {
+
+// The level against the threshold on the monitor: below half the threshold
+// is quiet, above it is an alarm, in between is noise. `withoutMode` is a
+// reading that reported no mode, which leaves NoiseShown alone during an
+// alarm.
+void showLevelOnMonitor(TfrmMain& m, const VELMTARVEK1& d, bool withoutMode) {
+  const int raw = d.rawValue;
+  const int threshold = d.thresholdRaw;
+  m.edValue->SetText(voltsText(raw));
+  // After a lost link the live level must come back with the first good
+  // reading.
+  m.edValue->SetEnabled(true);
+  if (raw < threshold / 2) {
+    m.cZone1->SetForeColor(clGreen);
+    NoiseShown = 0;
+  } else if (raw > threshold) {
+    m.cZone1->SetForeColor(clRed);
+    NoiseShown = 0;
+  } else {
+    m.cZone1->SetForeColor(clYellow);
+    if (d.lineState == LineAlarm) {
+      if (!withoutMode) NoiseShown = 1;
+    } else {
+      NoiseShown = 1;
+      m.shStatus->Brush().SetColor(clYellow);
+      m.lbStatus->Font().SetSize(12);
+      m.lbStatus->SetCaption(MsgHighNoise);
+    }
+  }
+  centreOnShapeBoth(m.lbStatus, m.shStatus);
+  m.cZone1->SetProgress(raw);
+}
+
+void showLevelBand(TfrmMain& m, int raw, bool withoutMode) {
+  m.edStepUst->SetText(voltsText(raw));
+  const LevelBand& band = levelBand(raw);
+  if (band.belowRange && !withoutMode) m.edStepUst->SetColor(clRed);
+  m.shStatus->Brush().SetColor(band.color);
+  m.lbStatus->Font().SetSize(withoutMode ? 12 : band.fontSize);
+  m.lbStatus->SetCaption(*band.text);
+}
+
+// The line state on the step screen: norm or alarm take over the footer.
+void showStepLineState(TfrmMain& m, const VELMTARVEK1& d) {
+  switch (d.lineState) {
+    case LineNorm:
+      m.lbStatus->SetCaption(MsgNorm);
+      m.shStatus->Brush().SetColor(clGreen);
+      m.shState->Brush().SetColor(clGreen);
+      m.cStepZone1->SetForeColor(clGreen);
+      m.cStepZone1->SetProgress(0);
+      break;
+    case LineAlarm:
+      m.lbStatus->SetCaption(MsgAlarm);
+      m.shStatus->Brush().SetColor(clRed);
+      m.shState->Brush().SetColor(clRed);
+      m.cStepZone1->SetForeColor(clRed);
+      m.cStepZone1->SetProgress(m.cStepZone1->MaxValue());
+      break;
+    default:
+      break;
+  }
+  centreOnShape(m.lbStatus, m.shStatus);
+}
+
+}  // namespace
+
+void TfrmMain::ShowDeviceInfo() {
+  enterDisplay("ShowDeviceInfo", ui::DisplayEvent::DeviceInfo);
+  VELMTARVEK1& d = *TheDevice;
+  const int letter = d.letter;
+  edLetter->SetText(letter == 0 ? QStringLiteral("?") : QString::number(letter));
+
+  const int reported = d.reportedMode;
+  if (reported == ModeNone) {
+    d.currentMode = d.lastMode.load();
+  } else {
+    d.lastMode = reported;
+    d.currentMode = reported;
+  }
+  const int raw = d.rawValue;
+
+  switch (reported) {
+    case ModeNormal:
+      showLevelOnMonitor(*this, d, false);
+      if (reported != d.layoutMode) MonitorLayout(true);
+      drawThresholdLine(PaintBox1, d.thresholdRaw);
+      break;
+
+    case ModeAdjustment:
+      showLevelBand(*this, raw, false);
+      centreOnShapeBoth(lbStatus, shStatus);
+      if (reported != d.layoutMode) AdjustmentLayout(true);
+      break;
+
+    case ModeThreshold: {
+      edStepTres->SetText(voltsText(raw));
+      // Line and buttons go where the threshold stood before this reading;
+      // the line for the new one follows below once it is taken.
+      const int held = d.thresholdRaw;
+      const int height = StepPaintBox1->Height();
+      drawThresholdLine(StepPaintBox1, held);
+      btStepPlus->Show();
+      btStepMinus->Show();
+      btStepPlus->SetTop(belowLine(height, held, 40));
+      lbTresholLevel->SetTop(belowLine(height, held, 63));
+      btStepMinus->SetTop(btStepPlus->Top() + btStepPlus->Height() + 15);
+      d.acceptedThreshold = raw;
+      d.thresholdRaw = static_cast<std::uint8_t>(raw & 0xFF);
+      shStatus->Brush().SetColor(thresholdColor(raw));
+      centreOnShapeBoth(lbStatus, shStatus);
+      if (reported != d.layoutMode) ThresholdLayout(true);
+      if (d.thresholdRaw != d.drawnThreshold) {
+        d.drawnThreshold = d.thresholdRaw.load();
+        drawThresholdLine(StepPaintBox1, d.thresholdRaw);
+        Repaint();
+      }
+      showStepLineState(*this, d);
+      break;
+    }
+
+    case ModeNone:
+      // The sensor said nothing of its mode: the last mode's values, and
+      // its screen laid out again in the reduced form.
+      switch (d.lastMode) {
+        case ModeNormal:
+          showLevelOnMonitor(*this, d, true);
+          MonitorLayout(false);
+          drawThresholdLine(PaintBox1, d.thresholdRaw);
+          centreOnShapeBoth(lbStatus, shStatus);
+          break;
+        case ModeAdjustment:
+          showLevelBand(*this, raw, true);
+          AdjustmentLayout(false);
+          centreOnShapeBoth(lbStatus, shStatus);
+          break;
+        case ModeThreshold:
+          edStepTres->SetText(voltsText(raw));
+          // A count either way is the reading's noise, not a new threshold.
+          if (std::abs(raw - d.acceptedThreshold) >= 2) {
+            drawThresholdLine(StepPaintBox1, d.thresholdRaw);
+            d.acceptedThreshold = raw;
+            d.thresholdRaw = static_cast<std::uint8_t>(raw & 0xFF);
+            d.drawnThreshold = d.thresholdRaw.load();
+          }
+          shStatus->Brush().SetColor(thresholdColor(raw));
+          centreOnShapeBoth(lbStatus, shStatus);
+          ThresholdLayout(false);
+          showStepLineState(*this, d);
+          centreOnShapeBoth(lbStatus, shStatus);
+          break;
+        default:
+          centreOnShapeBoth(lbStatus, shStatus);
+          break;
+      }
+      break;
+
+    default:
+      break;
+  }
+
+  // The receiver's supply, on every reading.
+  const float supply = d.supplyVolts;
+  edRxPower->SetText(ui::formatOneDecimal(supply));
+  if (supply < 9 || supply > 30) {
+    edRxPower->SetColor(clRed);
+    SupplyBand = 3;
+  } else if (supply < 10 || supply > 29) {
+    edRxPower->SetColor(clYellow);
+    SupplyBand = 2;
+  } else {
+    edRxPower->SetColor(kNormalFieldColor);
+    SupplyBand = 1;
+  }
+  if (SupplyBand != LastSupplyBand && reported == ModeNormal) {
+    edRxPower->SetSelLength(0);
+    HideCaret(edRxPower);
+    LastSupplyBand = SupplyBand;
+  }
+
+  // The next reading compares its mode with the last one that was named.
+  d.layoutMode = d.lastMode.load();
+}
+
+// ------------------------------------------------------------------ layouts
+
+void TfrmMain::ShowMonitorPanels() {
+  sPanel1->Show();
+  sPanel3->Show();
+  sPanel4->Show();
+  sPanel5->Show();
+  sPanel2->Show();
+  sPanel9->Hide();
+  sPanel10->Hide();
+  lbSearch->Hide();
+}
+
+namespace {
+
+void showThresholdStepControls(TfrmMain& m, bool visible) {
+  for (TControl* c : std::initializer_list<TControl*>{
+           m.btStepPlus, m.btStepMinus, m.StepPaintBox1, m.cStepZone1, m.Image4, m.Label5, m.Label6,
+           m.Label7, m.Label8, m.edStepTres, m.lbTresholLevel})
+    c->SetVisible(visible);
+}
+
+void centreStepTitle(TfrmMain& m) { m.lbStep->SetLeft((m.PanelStep->Width() - m.lbStep->Width()) / 2); }
+
+// The monitor's panels hidden, the step column and area shown.
+void showStepScreen(TfrmMain& m) {
+  m.sPanel1->Show();
+  m.sPanel4->Show();
+  m.sPanel3->Hide();
+  m.sPanel2->Hide();
+  m.sPanel5->Hide();
+}
+
+}  // namespace
+
+void TfrmMain::MonitorLayout(bool full) {
+  PanelSetup->Hide();
+  PanelStep->Hide();
+  if (full) {
+    ShowMonitorPanels();
+    showThresholdStepControls(*this, false);
+    edValue->SetEnabled(true);
+    if (SensorCount > 1) cbAddress->SetEnabled(true);
+    edRxPower->SetEnabled(true);
+    edLetter->SetEnabled(true);
+    // Without its scale picture the monitor still works: the picture stays
+    // as it was, and the polling (alarms included) goes on.
+    try {
+      Image1->Picture().LoadFromFile(QString::fromLatin1(platform::art::kScale));
+    } catch (const EFOpenError& e) {
+      static bool reported = false;
+      if (!reported) std::fprintf(stderr, "velmora: %s\n", e.what());
+      reported = true;
+    }
+  } else {
+    sPanel9->Hide();
+    sPanel10->Hide();
+    edValue->SetEnabled(true);
+  }
+  btEndSetting->Hide();
+  tell(full ? ui::DisplayEvent::MonitorFull : ui::DisplayEvent::MonitorReduced);
+}
+
+void TfrmMain::AdjustmentLayout(bool full) {
+  showStepScreen(*this);
+  if (full) {
+    shState->Brush().SetColor(clGreen);
+    shStatus->Brush().SetColor(clGreen);
+  }
+  PanelStep->Show();
+  PanelSetup->Show();
+  lbStep->Font().SetSize(18);
+  lbHint->Font().SetSize(12);
+  lbHint->SetTop(70);
+  PanelUst->Show();
+  lbHint->SetCaption(MsgAdjustStepHint + MsgClickNext);
+  lbStep->SetCaption(MsgStepAdjust);
+  centreStepTitle(*this);
+  btBack->Hide();
+  btNextStep->Hide();
+  btContinue->Show();
+  tell(full ? ui::DisplayEvent::AdjustmentFull : ui::DisplayEvent::AdjustmentReduced);
+}
+
+void TfrmMain::ThresholdLayout(bool full) {
+  if (full) {
+    sPanel9->Hide();
+    sPanel10->Hide();
+    lbSearch->Hide();
+  }
+  showStepScreen(*this);
+  shState->Brush().SetColor(clGreen);
+  shStatus->Brush().SetColor(clGreen);
+  PanelStep->Show();
+  PanelSetup->Show();
+  lbHint->Font().SetSize(12);
+  lbHint->SetTop(90);
+  PanelUst->Hide();
+  lbStep->SetCaption(MsgStepThreshold);
+  lbHint->SetCaption(MsgThresholdStepHint + MsgClickDone);
+  showThresholdStepControls(*this, true);
+  centreStepTitle(*this);
+  btContinue->Hide();
+  btEndSetting->Show();
+  if (full) LastSupplyBand = 0;
+  tell(full ? ui::DisplayEvent::ThresholdFull : ui::DisplayEvent::ThresholdReduced);
+}
+
+// ------------------------------------------------- the polling thread's side
+
+void TReqInfoThread::ShowLineState() { frmMain->ShowLineState(); }
+void TReqInfoThread::ShowNoStateAnswer() { frmMain->ShowNoStateAnswer(); }
+void TReqInfoThread::ShowLinkLost() { frmMain->ShowLinkLost(); }
+void TReqInfoThread::ShowDeviceInfo() { frmMain->ShowDeviceInfo(); }
