@@ -3,6 +3,7 @@
 
 add_library(vsim STATIC
   ${CMAKE_CURRENT_LIST_DIR}/sim/simulated_line.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sim/sim_commands.cpp
 )
 target_include_directories(vsim PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/sim)
 target_link_libraries(vsim PUBLIC vlink Threads::Threads)
@@ -13,6 +14,7 @@ add_executable(link_tests
   ${CMAKE_CURRENT_LIST_DIR}/link_device_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/link_stress_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/link_portlist_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/link_sim_commands_test.cpp
 )
 target_link_libraries(link_tests PRIVATE vsim vlink GTest::gtest_main)
 # Each test starts its own pseudo-terminals, so they run in parallel safely.

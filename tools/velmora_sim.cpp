@@ -5,132 +5,110 @@
 //   VELMORA_SERIALCOMM="COM3=/dev/pts/N" bash tools/run.sh
 //
 // It prints the pty's path and the VELMORA_SERIALCOMM entry, then serves
-// until interrupted, printing each request it receives.
+// until interrupted, printing each request it receives. Lines typed on its
+// standard input change the sensors as it serves ("5 alarm", "5 silence",
+// "5 answer", "list", "help").
 
+#include "sim_commands.h"
 #include "simulated_line.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include <poll.h>
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
 void usage() {
-  std::cerr <<
-      "usage: velmora_sim [options]\n"
-      "  --sensor N[:key=value,...]  a sensor with number N (0..31); keys:\n"
-      "        model=CODE         device type code (default 16)\n"
-      "        mode=normal|adjustment|threshold\n"
-      "        modebits=0..7      reported mode bits, overriding the mode\n"
-      "        threshold=0..15    threshold level (1.0 V + 0.1 V a step)\n"
-      "        speed=1|2|4        intruder speed code\n"
-      "        letter=0..7        frequency letter (0 = none)\n"
-      "        supply=0..255      supply byte (volts = byte * 0.15 + 2.5)\n"
-      "        signal=0..255      received signal level, raw counts\n"
-      "        state=norm|alarm|third\n"
-      "        longstate=0|1      answer norm with the 8-byte reply\n"
-      "  --fault N:KIND[=ARG]   silence, short[=bytes], badcrc, wrongcode, wrongsender,\n"
-      "                         late=MS, garbage, hangup\n"
-      "  --com N                COM number for the printed VELMORA_SERIALCOMM entry (default 3)\n"
-      "  --pace                 send replies at the line's baud rate\n"
-      "  --delay-us N           delay before each reply\n"
-      "  --quiet                do not print received requests\n"
-      "Without --sensor one sensor with number 1 and model 16 is on the line.\n";
+  std::cerr << "usage: velmora_sim [options]\n"
+               "  --sensor N[:key=value,...]  a sensor with number N (0..31); keys:\n"
+            << sim::sensorKeysHelp()
+            << "  --fault N:KIND[=ARG]   " << sim::faultNamesHelp() << "\n"
+            << "  --com N                COM number for the printed VELMORA_SERIALCOMM entry (default 3)\n"
+               "  --pace                 send replies at the line's baud rate\n"
+               "  --delay-us N           delay before each reply\n"
+               "  --quiet                do not print received requests\n"
+               "Without --sensor one sensor with number 1 and model 16 is on the line.\n"
+            << sim::commandsHelp();
+}
+
+[[noreturn]] void badFlag(const std::string& error) {
+  std::cerr << "velmora_sim: " << error << "\n";
+  std::exit(2);
 }
 
 int toInt(const std::string& text, int lo, int hi, const char* what) {
   char* end = nullptr;
   const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || v < lo || v > hi) {
-    std::cerr << "velmora_sim: bad " << what << ": " << text << "\n";
-    std::exit(2);
-  }
+  if (text.empty() || *end != '\0' || v < lo || v > hi)
+    badFlag(std::string("bad ") + what + ": " + text);
   return static_cast<int>(v);
 }
 
-std::vector<std::string> split(const std::string& s, const char* seps) {
-  std::vector<std::string> parts;
-  std::string cur;
-  for (char c : s) {
-    if (std::strchr(seps, c)) {
-      parts.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
+// Commands on standard input, read without blocking so the line keeps being
+// served and the stop signals keep being taken between lines.
+class CommandInput {
+public:
+  explicit CommandInput(sim::SimulatedLine& line) : line_(line) {
+    // A background job that reads its terminal is stopped by SIGTTIN; with
+    // it ignored the read fails instead and the line goes on being served.
+    std::signal(SIGTTIN, SIG_IGN);
   }
-  parts.push_back(cur);
-  return parts;
-}
 
-sim::SensorConfig parseSensor(const std::string& spec) {
-  const auto parts = split(spec, ":,");
-  sim::SensorConfig s;
-  s.number = toInt(parts[0], 0, 31, "sensor number");
-  for (std::size_t i = 1; i < parts.size(); ++i) {
-    if (parts[i].empty())
-      continue;
-    const auto eq = parts[i].find('=');
-    const std::string key = parts[i].substr(0, eq);
-    const std::string value = eq == std::string::npos ? "" : parts[i].substr(eq + 1);
-    if (key == "model") s.model = static_cast<std::uint8_t>(toInt(value, 0, 255, "model"));
-    else if (key == "mode") {
-      static const std::map<std::string, int> modes{{"normal", 0}, {"adjustment", 1}, {"threshold", 2}};
-      const auto it = modes.find(value);
-      s.mode = it != modes.end() ? it->second : toInt(value, 0, 2, "mode");
-    } else if (key == "modebits") s.modeBitsOverride = toInt(value, 0, 7, "mode bits");
-    else if (key == "threshold") s.thresholdIndex = toInt(value, 0, 15, "threshold");
-    else if (key == "speed") s.speedCode = toInt(value, 1, 4, "speed");
-    else if (key == "letter") s.letter = toInt(value, 0, 7, "letter");
-    else if (key == "supply") s.supplyRaw = static_cast<std::uint8_t>(toInt(value, 0, 255, "supply"));
-    else if (key == "signal") s.signalRaw = static_cast<std::uint8_t>(toInt(value, 0, 255, "signal"));
-    else if (key == "state") {
-      static const std::map<std::string, int> states{{"norm", 0}, {"alarm", 1}, {"third", 2}};
-      const auto it = states.find(value);
-      s.lineState = it != states.end() ? it->second : toInt(value, 0, 2, "state");
-    } else if (key == "longstate") s.longStateReply = toInt(value, 0, 1, "longstate") == 1;
-    else {
-      std::cerr << "velmora_sim: unknown sensor key: " << key << "\n";
-      std::exit(2);
-    }
-  }
-  return s;
-}
+  // False once standard input has ended: from then on only signals are
+  // waited for, so a closed input neither ends the program nor spins it.
+  bool open() const { return open_; }
 
-std::pair<int, sim::FaultSpec> parseFault(const std::string& spec) {
-  const auto colon = spec.find(':');
-  if (colon == std::string::npos) {
-    std::cerr << "velmora_sim: --fault wants N:KIND\n";
-    std::exit(2);
+  // Not while the program runs in the background of its terminal: the
+  // shell owns the terminal's input then.
+  bool readable() const { return open_ && (!isatty(STDIN_FILENO) || tcgetpgrp(STDIN_FILENO) == getpgrp()); }
+
+  // Waits up to `timeoutMs` for input and runs each complete line. False
+  // when it could not wait on the input this time (the caller waits instead).
+  bool serve(int timeoutMs) {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&in, 1, timeoutMs) <= 0)
+      return true;
+    if (in.revents & POLLNVAL) {
+      open_ = false;
+      return false;
+    }
+    char buffer[1024];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0)
+      return errno == EINTR; // EIO: sent to the background meanwhile
+    if (n == 0) {
+      open_ = false;
+      run(pending_); // a last line without its newline
+      pending_.clear();
+      return true;
+    }
+    pending_.append(buffer, static_cast<std::size_t>(n));
+    for (auto nl = pending_.find('\n'); nl != std::string::npos; nl = pending_.find('\n')) {
+      run(pending_.substr(0, nl));
+      pending_.erase(0, nl + 1);
+    }
+    return true;
   }
-  const int number = toInt(spec.substr(0, colon), 0, 255, "fault sensor");
-  const std::string kind = spec.substr(colon + 1, spec.find('=', colon) - colon - 1);
-  const auto eq = spec.find('=', colon);
-  const std::string arg = eq == std::string::npos ? "" : spec.substr(eq + 1);
-  sim::FaultSpec f;
-  if (kind == "silence") f.kind = sim::Fault::Silence;
-  else if (kind == "short") { f.kind = sim::Fault::ShortReply; if (!arg.empty()) f.count = toInt(arg, 0, 8, "short"); }
-  else if (kind == "badcrc") f.kind = sim::Fault::BadCrc;
-  else if (kind == "wrongcode") f.kind = sim::Fault::WrongCode;
-  else if (kind == "wrongsender") f.kind = sim::Fault::WrongSender;
-  else if (kind == "late") { f.kind = sim::Fault::LateReply; f.delayMs = toInt(arg, 0, 60000, "late"); }
-  else if (kind == "garbage") { f.kind = sim::Fault::Garbage; f.bytes = {0x00, 0x0A, 0x0D, 0x11, 0x13, 0xFF, 0x42, 0x46}; }
-  else if (kind == "hangup") f.kind = sim::Fault::HangUp;
-  else {
-    std::cerr << "velmora_sim: unknown fault: " << kind << "\n";
-    std::exit(2);
+
+private:
+  void run(const std::string& text) {
+    sim::applyCommand(text, line_, std::cout, std::cerr);
+    std::cout << std::flush;
   }
-  return {number, f};
-}
+
+  sim::SimulatedLine& line_;
+  std::string pending_;
+  bool open_ = true;
+};
 
 } // namespace
 
@@ -149,8 +127,18 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--sensor") sensors.push_back(parseSensor(next()));
-    else if (a == "--fault") faults.push_back(parseFault(next()));
+    if (a == "--sensor") {
+      sim::SensorConfig sensor;
+      if (const auto error = sim::parseSensorSpec(next(), sensor); !error.empty())
+        badFlag(error);
+      sensors.push_back(sensor);
+    } else if (a == "--fault") {
+      int number = 0;
+      sim::FaultSpec fault;
+      if (const auto error = sim::parseFaultSpec(next(), number, fault); !error.empty())
+        badFlag(error);
+      faults.emplace_back(number, fault);
+    }
     else if (a == "--com") com = toInt(next(), 1, 100, "COM number");
     else if (a == "--pace") options.pace = true;
     else if (a == "--delay-us") options.replyDelay = std::chrono::microseconds(toInt(next(), 0, 10'000'000, "delay"));
@@ -176,10 +164,14 @@ int main(int argc, char** argv) {
             << "VELMORA_SERIALCOMM=" << line.serialCommEntry(com) << "\n"
             << std::flush;
 
+  CommandInput input(line);
   std::size_t shown = 0;
   const auto start = sim::Clock::now();
   for (;;) {
-    timespec tick{0, 100'000'000};
+    // Standard input is the wait while it is there; the signals are then
+    // only collected, so a stop still ends the program within one tick.
+    const bool waited = input.readable() && input.serve(100);
+    timespec tick{0, waited ? 0 : 100'000'000};
     const int sig = sigtimedwait(&stopSignals, nullptr, &tick);
     if (sig > 0)
       break;

@@ -427,6 +427,11 @@ std::optional<SensorConfig> SimulatedLine::sensor(int number) const {
   return std::nullopt;
 }
 
+std::vector<SensorConfig> SimulatedLine::sensors() const {
+  std::lock_guard lock(impl_->m);
+  return impl_->sensors;
+}
+
 void SimulatedLine::updateSensor(int number, const std::function<void(SensorConfig&)>& change) {
   std::lock_guard lock(impl_->m);
   if (auto* s = impl_->findSensor(number))
@@ -444,6 +449,13 @@ void SimulatedLine::setFault(int number, const FaultSpec& fault) {
 void SimulatedLine::clearFault(int number) {
   std::lock_guard lock(impl_->m);
   impl_->faults.erase(number);
+}
+
+std::optional<FaultSpec> SimulatedLine::fault(int number) const {
+  std::lock_guard lock(impl_->m);
+  if (auto it = impl_->faults.find(number); it != impl_->faults.end())
+    return it->second;
+  return std::nullopt;
 }
 
 void SimulatedLine::setOptions(const LineOptions& options) {

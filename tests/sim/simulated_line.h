@@ -106,11 +106,15 @@ public:
   void addSensor(const SensorConfig& sensor);
   void removeSensor(int number);
   std::optional<SensorConfig> sensor(int number) const;
+  std::vector<SensorConfig> sensors() const; // in the order they were added
   void updateSensor(int number, const std::function<void(SensorConfig&)>& change);
 
   // Faults, per sensor number.
   void setFault(int number, const FaultSpec& fault);
   void clearFault(int number);
+  // The fault in force for a sensor number, if any (a fault set for a number
+  // of requests clears itself).
+  std::optional<FaultSpec> fault(int number) const;
 
   void setOptions(const LineOptions& options);
 

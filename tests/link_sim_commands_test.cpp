@@ -1,0 +1,187 @@
+// The simulator's commands: lines that change a sensor while the line serves.
+
+#include "link/device.h"
+#include "link/frames.h"
+#include "link_support.h"
+#include "sim_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <sstream>
+#include <tuple>
+
+using sim::Fault;
+using sim::SensorConfig;
+
+namespace {
+
+auto fields(const SensorConfig& s) {
+  return std::tuple(s.number, s.model, s.mode, s.modeBitsOverride, s.thresholdIndex, s.speedCode, s.letter,
+                    s.supplyRaw, s.signalRaw, s.lineState, s.longStateReply, s.keyReplyBeforePress);
+}
+
+SensorConfig numbered(int number) {
+  SensorConfig s;
+  s.number = number;
+  return s;
+}
+
+Fault faultOf(const sim::SimulatedLine& line, int number) {
+  const auto f = line.fault(number);
+  return f ? f->kind : Fault::None;
+}
+
+struct Run {
+  bool ok;
+  std::string out, err;
+};
+
+Run command(sim::SimulatedLine& line, const std::string& text) {
+  std::ostringstream out, err;
+  const bool ok = sim::applyCommand(text, line, out, err);
+  return {ok, out.str(), err.str()};
+}
+
+} // namespace
+
+TEST(SimCommands, ChangeTheLiveSensor) {
+  struct Row {
+    std::vector<std::string> lines;
+    std::function<void(SensorConfig&)> change; // on sensor 5; 7 stays as it was
+    Fault fault = Fault::None;                 // of sensor 5 afterwards
+  };
+  const Row rows[] = {
+      {{"5 state=alarm"}, [](auto& s) { s.lineState = 1; }},
+      {{"5 alarm"}, [](auto& s) { s.lineState = 1; }},
+      {{"5 third"}, [](auto& s) { s.lineState = 2; }},
+      {{"5 alarm", "5 norm"}, [](auto& s) { s.lineState = 0; }},
+      {{"5 mode=adjustment"}, [](auto& s) { s.mode = 1; }},
+      {{"5 threshold"}, [](auto& s) { s.mode = 2; }},
+      {{"5 threshold", "5 normal"}, [](auto& s) { s.mode = 0; }},
+      {{"5 threshold=4"}, [](auto& s) { s.thresholdIndex = 4; }},
+      {{"5 modebits=0"}, [](auto& s) { s.modeBitsOverride = 0; }},
+      {{"5 modebits=6", "5 modebits=auto"}, [](auto&) {}},
+      {{"5 signal=30 supply=120"}, [](auto& s) { s.signalRaw = 30, s.supplyRaw = 120; }},
+      {{"5:signal=30,supply=120"}, [](auto& s) { s.signalRaw = 30, s.supplyRaw = 120; }},
+      {{"  5  Signal = 30 , LETTER=0 "}, [](auto& s) { s.signalRaw = 30, s.letter = 0; }},
+      {{"5 speed=4 letter=7 model=19 longstate=1"},
+       [](auto& s) { s.speedCode = 4, s.letter = 7, s.model = 19, s.longStateReply = true; }},
+      {{"5 silence"}, [](auto&) {}, Fault::Silence},
+      {{"5 late=300"}, [](auto&) {}, Fault::LateReply},
+      {{"5 silence", "5 answer"}, [](auto&) {}},
+      {{"5 signal=10 hangup"}, [](auto& s) { s.signalRaw = 10; }, Fault::HangUp},
+      {{"", "   ", "# a note"}, [](auto&) {}},
+  };
+  for (const auto& r : rows) {
+    sim::SimulatedLine line{{numbered(5), numbered(7)}};
+    std::string what;
+    for (const auto& text : r.lines) {
+      what += "[" + text + "] ";
+      const auto run = command(line, text);
+      EXPECT_TRUE(run.ok) << what << run.err;
+      EXPECT_EQ(run.err, "") << what;
+    }
+    SensorConfig want = numbered(5);
+    r.change(want);
+    EXPECT_EQ(fields(*line.sensor(5)), fields(want)) << what;
+    EXPECT_EQ(fields(*line.sensor(7)), fields(numbered(7))) << what;
+    EXPECT_EQ(faultOf(line, 5), r.fault) << what;
+    EXPECT_EQ(faultOf(line, 7), Fault::None) << what;
+  }
+}
+
+TEST(SimCommands, BadLinesChangeNothing) {
+  sim::SimulatedLine line{{numbered(5), numbered(7)}};
+  line.setFault(7, {.kind = Fault::Silence});
+  const std::string bad[] = {
+      "5 state=alrm",
+      "5 signal=30 supply=300", // the good first half is not made either
+      "5 signal=30 bogus",
+      "7 answer signal=x",      // nor is the fault cleared
+      "7 silence answer",
+      "5 threshold=16",
+      "5 modebits=8",
+      "5 speed=",
+      "5 colour=red",
+      "5 late",
+      "5 silence=3",
+      "9 alarm",                // no such sensor
+      "32 alarm",
+      "alarm",                  // two sensors: which one?
+      "5",
+  };
+  for (const auto& text : bad) {
+    const auto run = command(line, text);
+    EXPECT_FALSE(run.ok) << text;
+    EXPECT_EQ(run.out, "") << text;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << text << ": " << run.err;
+    EXPECT_EQ(fields(*line.sensor(5)), fields(numbered(5))) << text;
+    EXPECT_EQ(fields(*line.sensor(7)), fields(numbered(7))) << text;
+    EXPECT_EQ(faultOf(line, 5), Fault::None) << text;
+    EXPECT_EQ(faultOf(line, 7), Fault::Silence) << text;
+  }
+}
+
+TEST(SimCommands, TheNumberMayBeLeftOutWithOneSensorOnTheLine) {
+  sim::SimulatedLine line{{numbered(12)}};
+  EXPECT_TRUE(command(line, "alarm signal=44").ok);
+  EXPECT_TRUE(command(line, "silence").ok);
+  EXPECT_EQ(line.sensor(12)->lineState, 1);
+  EXPECT_EQ(line.sensor(12)->signalRaw, 44);
+  EXPECT_EQ(faultOf(line, 12), Fault::Silence);
+}
+
+// What list prints is a command line that sets the same again; the flags
+// read the same settings.
+TEST(SimCommands, ListLinesAndFlagsSetTheSameSettings) {
+  sim::SimulatedLine changed{{numbered(5), numbered(7)}};
+  ASSERT_TRUE(command(changed, "5 adjustment alarm modebits=3 threshold=2 speed=2 letter=0 supply=9 signal=250 late=250").ok);
+  ASSERT_TRUE(command(changed, "7 threshold third model=40 longstate=1 short=3").ok);
+  const auto listed = command(changed, "list");
+  ASSERT_TRUE(listed.ok);
+
+  sim::SimulatedLine copy{{numbered(5), numbered(7)}};
+  std::istringstream lines(listed.out);
+  int count = 0;
+  for (std::string text; std::getline(lines, text); ++count)
+    EXPECT_TRUE(command(copy, text).ok) << text;
+  EXPECT_EQ(count, 2);
+  for (int n : {5, 7}) {
+    EXPECT_EQ(fields(*copy.sensor(n)), fields(*changed.sensor(n))) << listed.out;
+    EXPECT_EQ(faultOf(copy, n), faultOf(changed, n)) << listed.out;
+  }
+  EXPECT_EQ(copy.fault(5)->delayMs, 250);
+  EXPECT_EQ(copy.fault(7)->count, 3);
+
+  SensorConfig flagged;
+  EXPECT_EQ(sim::parseSensorSpec("7:mode=threshold,state=third,model=40,longstate=1", flagged), "");
+  EXPECT_EQ(fields(flagged), fields(*changed.sensor(7)));
+  EXPECT_NE(sim::parseSensorSpec("7:state=alrm", flagged), "");
+  int number = 0;
+  sim::FaultSpec fault;
+  EXPECT_EQ(sim::parseFaultSpec("5:late=250", number, fault), "");
+  EXPECT_EQ(number, 5);
+  EXPECT_EQ(fault.kind, Fault::LateReply);
+  EXPECT_EQ(fault.delayMs, 250);
+}
+
+// Over the pty: the tool's own exchange sees the sensor fall silent, answer
+// again and report an alarm.
+TEST(SimCommands, TheToolSeesSilenceAnswerAndAlarm) {
+  sim::SimulatedLine line{{numbered(5)}};
+  SerialPort port;
+  ASSERT_TRUE(openOn(port, line, 40));
+  VELMTARVEK1 device{1, &port};
+  std::array<unsigned char, 6> out{};
+
+  ASSERT_EQ(device.QueryState(5, out.data()), 0);
+  EXPECT_EQ(out[0], ReplyStateNorm);
+  ASSERT_TRUE(command(line, "5 silence").ok);
+  EXPECT_EQ(device.QueryState(5, out.data()), -1);
+  ASSERT_TRUE(command(line, "5 answer alarm").ok);
+  out = {};
+  ASSERT_EQ(device.QueryState(5, out.data()), 0);
+  EXPECT_EQ(out[0], ReplyStateLong);
+  EXPECT_EQ(out[1], 4);
+}
