@@ -1,0 +1,58 @@
+#include "platform/sound_qt.h"
+
+#include <QApplication>
+#include <QAudioDevice>
+#include <QFile>
+#include <QMediaDevices>
+#include <QPointer>
+#include <QSoundEffect>
+#include <QString>
+#include <QUrl>
+#include <QWaveDecoder>
+
+namespace {
+
+// The sound started last. A child of the application object, so it can
+// never outlive it; the end of the event loop deletes it earlier still.
+QPointer<QSoundEffect>& current() {
+  static QPointer<QSoundEffect> effect;
+  return effect;
+}
+
+}  // namespace
+
+bool platform::isPlayableSound(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  // The same decoder the sound effect loads with. On a file it reads the
+  // headers while opening, so a file it cannot make out (not RIFF/WAVE, cut
+  // short, empty) is known here rather than as a load that never finishes.
+  QWaveDecoder decoder(&f);
+  return decoder.open(QIODevice::ReadOnly) && decoder.audioFormat().isValid();
+}
+
+void platform::playSoundAsync(const QString& file) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) return;
+
+  // A new sound replaces the one playing: deleting the effect stops it.
+  delete current().data();
+
+  if (!isPlayableSound(file)) {
+    QApplication::beep();
+    return;
+  }
+  // Without an output device the effect would warn on every play and never
+  // finish; there is nothing to hear, so nothing is started.
+  if (QMediaDevices::defaultAudioOutput().isNull()) return;
+
+  auto* effect = new QSoundEffect(app);
+  // The file can still fail to load (replaced or removed since the check).
+  QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
+    if (effect->status() == QSoundEffect::Error) QApplication::beep();
+  });
+  QObject::connect(app, &QCoreApplication::aboutToQuit, effect, [effect] { delete effect; });
+  effect->setSource(QUrl::fromLocalFile(file));
+  effect->play();
+  current() = effect;
+}

@@ -1,0 +1,104 @@
+// The alarm sound player: which files it can play, that a play returns at
+// once and leaves the event loop running whatever the file and whether or
+// not there is a sound device, and that plays in a row never pile up.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMediaDevices>
+#include <QAudioDevice>
+#include <QSoundEffect>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/sound_qt.h"
+
+namespace {
+
+QString alarmSound() { return QStringLiteral(VELMORA_RUN_DIR "/Alarm1.wav"); }
+
+QByteArray alarmBytes() {
+  QFile f(alarmSound());
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+// A folder of files that look like sounds but are not.
+class NotSounds {
+ public:
+  NotSounds() {
+    write("empty.wav", {});
+    write("text.wav", QByteArray(1000, 'x'));
+    write("riff_header_only.wav", alarmBytes().left(30));
+    QDir(dir_.path()).mkdir("folder.wav");
+  }
+  QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+
+ private:
+  void write(const char* name, const QByteArray& bytes) {
+    QFile f(path(name));
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+  }
+  QTemporaryDir dir_;
+};
+
+int soundsAlive() { return int(qApp->findChildren<QSoundEffect*>().size()); }
+
+// Runs the event loop until a timer queued now has fired; false only if it
+// has not within a bound far beyond any normal turn of the loop.
+bool eventLoopStillRuns() {
+  bool fired = false;
+  QTimer::singleShot(0, qApp, [&fired] { fired = true; });
+  return QTest::qWaitFor([&fired] { return fired; }, 10000);
+}
+
+}  // namespace
+
+TEST(SoundPlayer, PlaysOnlyWaveFilesItCanDecode) {
+  ASSERT_FALSE(alarmBytes().isEmpty()) << "run folder sound not made: " << alarmSound().toStdString();
+  NotSounds files;
+  const struct {
+    QString file;
+    bool playable;
+  } cases[] = {
+      {alarmSound(), true},
+      {files.path("missing.wav"), false},
+      {files.path("empty.wav"), false},
+      {files.path("text.wav"), false},
+      {files.path("riff_header_only.wav"), false},
+      {files.path("folder.wav"), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::isPlayableSound(c.file), c.playable) << c.file.toStdString();
+  }
+}
+
+TEST(SoundPlayer, EveryPlayReturnsAndTheEventLoopKeepsRunning) {
+  NotSounds files;
+  const QString played[] = {alarmSound(), files.path("missing.wav"), files.path("text.wav"),
+                            alarmSound()};
+  for (const QString& file : played) {
+    EXPECT_NO_THROW(platform::playSoundAsync(file)) << file.toStdString();
+    EXPECT_TRUE(eventLoopStillRuns()) << file.toStdString();
+  }
+  // The alarm re-plays while its sound may still be going.
+  for (int i = 0; i < 5; ++i) EXPECT_NO_THROW(platform::playSoundAsync(alarmSound()));
+  EXPECT_TRUE(eventLoopStillRuns());
+}
+
+TEST(SoundPlayer, ANewPlayReplacesTheSoundPlaying) {
+  const bool haveDevice = !QMediaDevices::defaultAudioOutput().isNull();
+  for (int i = 0; i < 5; ++i) {
+    platform::playSoundAsync(alarmSound());
+    EXPECT_EQ(soundsAlive(), haveDevice ? 1 : 0);
+  }
+  ASSERT_TRUE(eventLoopStillRuns());
+  // A file that cannot play stops the one playing too: it beeps instead.
+  platform::playSoundAsync(alarmSound() + ".missing");
+  EXPECT_EQ(soundsAlive(), 0);
+}
