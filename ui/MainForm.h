@@ -237,6 +237,7 @@ class TfrmMain : public TForm {
   void sbtSoundClick(TObject* Sender);
   void Timer4Timer(TObject* Sender);
   void cbAddressCloseUp(TObject* Sender);
+  void cbAddressChange(TObject* Sender);
   void edRxPowerMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
   void edLetterMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
   void edValueMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
@@ -304,6 +305,9 @@ class TfrmMain : public TForm {
   // Turns the latest press on a threshold scale of `height` pixels into
   // step keys.
   void StepsForScaleClick(int height);
+  // Makes the number chosen in one of the two number lists the sensor in
+  // hand; the other list, the status bar and the number edit follow.
+  void SwitchSensor(TComboBox* chosen, TComboBox* other);
 
  private:
   void createControls();
@@ -350,10 +354,18 @@ void setUrlOpener(UrlOpener opener);
 // it is an absolute http or https address; else empty.
 QString makerWebPage();
 
-// Plays a sound file asynchronously. Null by default (no sound backend
-// yet); the alarm rule calls it with AlarmSoundFile.
+// Plays a sound file asynchronously; the alarm rule calls it with
+// AlarmSoundFile. platform::playSoundAsync by default; tests put a recorder
+// in its place, null restores the default.
 using SoundPlayer = std::function<void(const QString& file)>;
 void setSoundPlayer(SoundPlayer player);
+
+// The speed code of an item of a speed list; 0 for no item.
+std::uint8_t speedCodeOfItem(int item);
+
+// The step keys that take the threshold `thresholdRaw` to the level pressed
+// at `pressY` on a threshold scale `height` pixels high (0: none).
+int scaleClickStepCount(int height, int pressY, int thresholdRaw);
 
 // Stops the polling thread and waits for it (within one poll). Safe to call
 // when it was never started. Run at exit, so no thread outlives the objects

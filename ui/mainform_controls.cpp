@@ -451,6 +451,7 @@ void TfrmMain::bindEvents() {
 
   sbtSound->OnClick = std::bind_front(&TfrmMain::sbtSoundClick, this);
   cbAddress->OnCloseUp = std::bind_front(&TfrmMain::cbAddressCloseUp, this);
+  cbAddress->OnChange = std::bind_front(&TfrmMain::cbAddressChange, this);
   edRxPower->OnMouseMove = std::bind_front(&TfrmMain::edRxPowerMouseMove, this);
   edLetter->OnMouseMove = std::bind_front(&TfrmMain::edLetterMouseMove, this);
   edValue->OnMouseMove = std::bind_front(&TfrmMain::edValueMouseMove, this);

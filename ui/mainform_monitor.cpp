@@ -1,19 +1,74 @@
 // The monitor and its settings column: sound switch and alarm sound, the
-// threshold scale, speed choice, the entry into the settings, and the
-// read-only edits' caret.
+// threshold scale, speed choice, the number list, the settings sequence
+// (normal, adjustment, threshold, normal) and the read-only edits' caret.
+//
+// These handlers run while the polling thread polls the same sensor. Each
+// exchange keeps its request and reply together through the port's
+// exchange lock; the handlers never wait for the polling thread itself.
 
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+
+#include "lang/model_table.h"
+#include "lang/slots.h"
+#include "link/device.h"
+#include "link/frames.h"
+#include "platform/sound_qt.h"
+#include "platform/vcl_thread.h"
 #include "ui/MainForm.h"
+#include "ui/convert.h"
+#include "ui/format.h"
 
 namespace {
 
 ui::SoundPlayer& soundPlayer() {
-  static ui::SoundPlayer player;
+  static ui::SoundPlayer player = &platform::playSoundAsync;
   return player;
+}
+
+// Speed codes of the items of the speed lists: up to 1, 4 and 10 m/s.
+constexpr std::uint8_t SpeedCodes[3] = {1, 2, 4};
+
+// One mode key; the reply's raw value is taken when it came.
+bool pressModeKey() {
+  unsigned char reply[ExchangeResultSize] = {};
+  if (TheDevice->SendControl(TheDevice->address, ControlParam, KeyMode, reply) != 0) return false;
+  storeStatus(*TheDevice, reply, StoreRawValue);
+  return true;
+}
+
+void clearSelection(TEdit* edit) {
+  edit->SetSelLength(0);
+  HideCaret(edit);
 }
 
 }  // namespace
 
-void ui::setSoundPlayer(SoundPlayer player) { soundPlayer() = std::move(player); }
+void ui::setSoundPlayer(SoundPlayer player) {
+  soundPlayer() = player ? std::move(player) : SoundPlayer(&platform::playSoundAsync);
+}
+
+std::uint8_t ui::speedCodeOfItem(int item) { return item >= 0 && item < 3 ? SpeedCodes[item] : 0; }
+
+int ui::scaleClickStepCount(int height, int pressY, int thresholdRaw) {
+  // The 350-pixel scales show 0 to 3 V; thresholds are whole tenths from
+  // 1.0 to 2.5 V.
+  const float level = static_cast<float>((height - pressY) / 116.67);
+  const int target = std::clamp(ui::roundToTenths(level), 10, 25);
+  const int current = ui::roundToTenths(static_cast<float>(thresholdRaw * static_cast<double>(LevelScale)));
+  const int k = current - target;
+  // A step key lowers the threshold one level, and from the lowest it goes
+  // to the highest: a higher target is reached the long way round. A click
+  // on the threshold in force sends nothing rather than a full turn.
+  if (k > 0) return k;
+  if (k < 0) return 16 + k;
+  return 0;
+}
+
+// ------------------------------------------------------------------- sound
 
 void TfrmMain::PlayAlarmSound() {
   if (!(SoundOn && AlarmArmed)) return;
@@ -28,34 +83,190 @@ void TfrmMain::Timer4Timer(TObject* /*Sender*/) {
   Timer4->SetEnabled(false);
 }
 
-void TfrmMain::FormPaint(TObject* /*Sender*/) {}
+void TfrmMain::sbtSoundClick(TObject* /*Sender*/) {
+  const QString& glyph = SoundOn ? SoundOffGlyphFile : SoundOnGlyphFile;
+  // The switch works without its pictures: a missing or broken one leaves
+  // the picture it has.
+  if (QFileInfo::exists(glyph)) {
+    try {
+      sbtSound->Glyph().LoadFromFile(glyph);
+    } catch (const EFOpenError&) {
+    }
+  }
+  SoundOn = SoundOn ? 0 : 1;
+}
 
-void TfrmMain::sbtSoundClick(TObject* /*Sender*/) {}
+// ------------------------------------------------------- the read-only edits
 
-void TfrmMain::cbAddressCloseUp(TObject* /*Sender*/) {}
+void TfrmMain::FormPaint(TObject* /*Sender*/) {
+  edRxPower->SetSelStart(0);
+  edValue->SetSelStart(0);
+}
 
-void TfrmMain::edRxPowerMouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {}
+void TfrmMain::cbAddressCloseUp(TObject* /*Sender*/) { clearSelection(edRxPower); }
 
-void TfrmMain::edLetterMouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {}
+void TfrmMain::cbSpeedCloseUp(TObject* /*Sender*/) { clearSelection(edRxPower); }
 
-void TfrmMain::edValueMouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {}
+void TfrmMain::edRxPowerMouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {
+  clearSelection(edRxPower);
+}
+
+void TfrmMain::edLetterMouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {
+  clearSelection(edLetter);
+}
+
+void TfrmMain::edValueMouseMove(TObject* /*Sender*/, TShiftState /*Shift*/, int /*X*/, int /*Y*/) {
+  clearSelection(edValue);
+}
+
+// ------------------------------------------------------- the threshold scale
 
 void TfrmMain::PaintBox1MouseDown(TObject* /*Sender*/, TMouseButton /*Button*/, TShiftState /*Shift*/,
-                                  int /*X*/, int /*Y*/) {}
+                                  int /*X*/, int Y) {
+  ScaleClickY = Y;
+}
 
-void TfrmMain::PaintBox1Click(TObject* /*Sender*/) {}
+void TfrmMain::PaintBox1Click(TObject* /*Sender*/) { StepsForScaleClick(PaintBox1->Height()); }
 
 void TfrmMain::Image1MouseDown(TObject* /*Sender*/, TMouseButton /*Button*/, TShiftState /*Shift*/,
-                               int /*X*/, int /*Y*/) {}
+                               int /*X*/, int Y) {
+  ScaleClickY = Y;
+}
 
-void TfrmMain::Image1Click(TObject* /*Sender*/) {}
+void TfrmMain::Image1Click(TObject* /*Sender*/) { StepsForScaleClick(Image1->Height()); }
 
-void TfrmMain::sButton1Click(TObject* /*Sender*/) {}
+void TfrmMain::StepsForScaleClick(int height) {
+  if (TheDevice->currentMode != ModeThreshold) return;
+  const int count = ui::scaleClickStepCount(height, ScaleClickY, TheDevice->thresholdRaw);
+  lbWaitTres->Show();
+  pbWaitTres->Show();
+  StepThreshold(count, pbWaitTres);
+  lbWaitTres->Hide();
+  pbWaitTres->Hide();
+}
 
-void TfrmMain::cbSpeedChange(TObject* /*Sender*/) {}
+void TfrmMain::StepThreshold(int count, TProgressBar* bar) {
+  VELMTARVEK1& device = *TheDevice;
+  bar->SetPosition(0);
+  for (int step = 0; step < count; ++step) {
+    bar->SetMax(count);
+    unsigned char reply[ExchangeResultSize] = {};
+    if (device.SendControl(device.address, ControlParam, KeyStep, reply) == 0)
+      storeStatus(device, reply, StoreRawValue);
+    TThread::Sleep(ui::timing().stepPauseMs);
+    bar->SetPosition(bar->Position() + 1);
+    // The sensor takes the new level with this read; its reply tells
+    // nothing the next reading won't.
+    unsigned char read[ExchangeResultSize] = {};
+    device.SendControl(device.address, ControlParam, KeyNone, read);
+    TThread::Sleep(ui::timing().stepPauseMs);
+    // The loop keeps the message loop from running: the window shows the
+    // bar's progress only by being painted here.
+    Repaint();
+  }
+}
 
-void TfrmMain::cbSpeedCloseUp(TObject* /*Sender*/) {}
+// ------------------------------------------------------- speed and number
 
-void TfrmMain::StepThreshold(int /*count*/, TProgressBar* /*bar*/) {}
+void TfrmMain::cbSpeedChange(TObject* /*Sender*/) {
+  unsigned char reply[ExchangeResultSize] = {};
+  if (TheDevice->SendSpeed(TheDevice->address, ControlParam, ui::speedCodeOfItem(cbSpeed->ItemIndex()), reply) == 0)
+    storeStatus(*TheDevice, reply, StoreRawValue);
+}
 
-void TfrmMain::StepsForScaleClick(int /*height*/) {}
+void TfrmMain::cbAddressChange(TObject* /*Sender*/) {
+  // Only a number picked from the list switches the sensor; typed text
+  // chooses none.
+  if (cbAddress->ItemIndex() < 0) return;
+  SwitchSensor(cbAddress, cbStepAddress);
+}
+
+void TfrmMain::SwitchSensor(TComboBox* chosen, TComboBox* other) {
+  const int number = StrToInt(chosen->Text().mid(2));
+  TheDevice->address = static_cast<std::uint16_t>(number);
+  TThread::Sleep(ui::timing().sensorSwitchPauseMs);
+  unsigned char reply[ExchangeResultSize] = {};
+  if (TheDevice->QueryInfo(TheDevice->address, reply) == 0) {
+    if (const QString* model = lang::modelSlot(reply[1])) StatusBar1->setPanelText(0, *model);
+    StatusBar1->setPanelText(2, MsgUniqueNumber + QString::number(number));
+  }
+  other->SetItemIndex(chosen->ItemIndex());
+  edAddr->SetText(QString::number(number));
+  edAddr->SetAlignment(taCenter);
+}
+
+// --------------------------------------------------- the settings sequence
+
+void TfrmMain::sButton1Click(TObject* /*Sender*/) {
+  // What the step screen changes, to put back should the key not reach
+  // the sensor: the screen follows the sensor's mode, and a sensor still in
+  // normal mode would leave a step screen with no way out.
+  struct Shown {
+    TControl* control;
+    bool visible;
+  };
+  std::vector<Shown> before;
+  for (TControl* c : std::initializer_list<TControl*>{sPanel1, sPanel2, sPanel3, sPanel4, sPanel5, PanelStep,
+                                                     PanelSetup, PanelUst, btBack, btNextStep})
+    before.push_back({c, c->Visible()});
+  const TColor statusColor = shStatus->Brush().Color();
+  const QString stepCaption = lbStep->Caption();
+  const int stepSize = lbStep->Font().Size();
+  const int hintSize = lbHint->Font().Size();
+  const int stepLeft = lbStep->Left();
+
+  sPanel1->Show();
+  sPanel4->Show();
+  sPanel3->Hide();
+  sPanel2->Hide();
+  sPanel5->Hide();
+  shStatus->Brush().SetColor(clGreen);
+  PanelStep->Show();
+  PanelSetup->Show();
+  lbStep->Font().SetSize(18);
+  lbHint->Font().SetSize(12);
+  PanelUst->Show();
+  lbStep->SetCaption(MsgStepAdjust);
+  lbStep->SetLeft((PanelStep->Width() - lbStep->Width()) / 2);
+  btBack->Hide();
+  btNextStep->Hide();
+  Repaint();
+
+  if (pressModeKey()) return;
+
+  for (const Shown& s : before) s.control->SetVisible(s.visible);
+  shStatus->Brush().SetColor(statusColor);
+  lbStep->SetCaption(stepCaption);
+  lbStep->Font().SetSize(stepSize);
+  lbHint->Font().SetSize(hintSize);
+  lbStep->SetLeft(stepLeft);
+}
+
+void TfrmMain::btContinueClick(TObject* /*Sender*/) {
+  lbHint->Font().SetSize(12);
+  shStatus->Brush().SetColor(clGreen);
+  PanelUst->Hide();
+  lbStep->SetCaption(MsgStepThreshold);
+  lbHint->SetCaption(MsgThresholdStepHint);
+  for (TControl* c : std::initializer_list<TControl*>{btStepPlus, btStepMinus, StepPaintBox1, cStepZone1, Image4,
+                                                     Label5, Label6, Label7, Label8, edStepTres, lbTresholLevel})
+    c->Show();
+  lbStep->SetLeft((PanelStep->Width() - lbStep->Width()) / 2);
+  pressModeKey();
+  btContinue->Hide();
+  btEndSetting->Show();
+}
+
+void TfrmMain::btEndSettingClick(TObject* /*Sender*/) {
+  pressModeKey();
+  btEndSetting->Hide();
+  PanelSetup->Hide();
+  PanelStep->Hide();
+  ShowMonitorPanels();
+  for (TControl* c : std::initializer_list<TControl*>{btStepPlus, btStepMinus, StepPaintBox1, cStepZone1})
+    c->Hide();
+  Timer_Tres->SetEnabled(false);
+  for (TControl* c : std::initializer_list<TControl*>{Image4, Label5, Label6, Label7, Label8, edStepTres,
+                                                     lbStepTres2, lbTresholLevel})
+    c->Hide();
+}

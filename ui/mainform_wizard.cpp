@@ -21,10 +21,6 @@ void TfrmMain::btStepMinusClick(TObject* /*Sender*/) {}
 
 void TfrmMain::btStepPlusClick(TObject* /*Sender*/) {}
 
-void TfrmMain::btContinueClick(TObject* /*Sender*/) {}
-
-void TfrmMain::btEndSettingClick(TObject* /*Sender*/) {}
-
 void TfrmMain::StepPaintBox1MouseDown(TObject* /*Sender*/, TMouseButton /*Button*/,
                                       TShiftState /*Shift*/, int /*X*/, int /*Y*/) {}
 

@@ -18,6 +18,7 @@ struct Timing {
   int stepPauseMs = 400;      // after each threshold step request
   int pollPauseMs = 50;       // polling thread, before each poll
   int pollGapMs = 100;        // polling thread, between its two requests
+  int sensorSwitchPauseMs = 500;  // before identifying a sensor chosen in a number list
 };
 Timing& timing();
 
