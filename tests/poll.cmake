@@ -8,6 +8,7 @@ add_executable(poll_tests
   ${CMAKE_CURRENT_LIST_DIR}/poll_support.h
   ${CMAKE_CURRENT_LIST_DIR}/poll_thread_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/poll_display_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/poll_monitor_test.cpp
 )
 target_include_directories(poll_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/sim)
 target_link_libraries(poll_tests PRIVATE vui vsim Qt6::Test GTest::gtest)

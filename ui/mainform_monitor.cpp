@@ -64,7 +64,7 @@ int ui::scaleClickStepCount(int height, int pressY, int thresholdRaw) {
   // to the highest: a higher target is reached the long way round. A click
   // on the threshold in force sends nothing rather than a full turn.
   if (k > 0) return k;
-  if (k < 0) return 16 + k;
+  if (k < 0) return std::max(16 + k, 0);
   return 0;
 }
 
