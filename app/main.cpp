@@ -1,7 +1,8 @@
 // The entry routine: the application object, the main window, the message
 // loop. Whatever happens, the polling thread is stopped before the objects
-// it uses go, and the process returns 0.
+// it uses go, then the port is closed, and the process returns 0.
 
+#include "link/serial_port.h"
 #include "platform/vcl_application.h"
 #include "ui/MainForm.h"
 
@@ -9,5 +10,9 @@ int main(int argc, char** argv) {
   TApplication application(argc, argv);
   const int result = ui::runApplication();
   ui::stopPollingThread();
+  // The line's exclusive mode belongs to the terminal, not to this process:
+  // left set, it would outlive us on a line whose other end stays open. The
+  // close drops it, once no thread can use the port any more.
+  ThePort->Close();
   return result;
 }

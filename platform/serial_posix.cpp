@@ -1,6 +1,7 @@
 #include "platform/serial_posix.h"
 
 #include "platform/deadline.h"
+#include "platform/line_holders.h"
 
 #include <cerrno>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -71,7 +73,8 @@ int serialOpenExclusive(const char* path) {
   if (path == nullptr || *path == '\0')
     return -1;
   // Non-blocking, so neither the open nor a read waits for a carrier line;
-  // every wait goes through poll with a deadline.
+  // every wait goes through poll with a deadline. Without privilege the
+  // system itself refuses a line in exclusive mode here.
   const int fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
     return -1;
@@ -79,16 +82,29 @@ int serialOpenExclusive(const char* path) {
     ::close(fd);
     return -1;
   }
+
+  // The exclusive mode belongs to the terminal and outlives a program that
+  // ended without dropping it (a pseudo-terminal keeps it while its other
+  // end is open), so the mode alone does not say the line is taken: who
+  // holds the line does. The mode is set before the look, so no opener
+  // slips in between; a line found taken gets its mode back as it was.
+  int wasExclusive = 0;
 #ifdef TIOCGEXCL
-  // The exclusive mode does not stop a privileged opener, so look for it
-  // explicitly: another program that holds the line must keep it.
-  int exclusive = 0;
-  if (ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) {
+  if (ioctl(fd, TIOCGEXCL, &wasExclusive) != 0)
+    wasExclusive = 0;
+#endif
+  ioctl(fd, TIOCEXCL);
+  struct stat st {};
+  const DeviceHolders holders =
+      ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) ? otherHoldersOf(st.st_rdev) : DeviceHolders::None;
+  // A mode that some process we cannot look into may have set stays its.
+  const bool taken = holders == DeviceHolders::Present || (wasExclusive != 0 && holders == DeviceHolders::Unseen);
+  if (taken) {
+    if (wasExclusive == 0)
+      ioctl(fd, TIOCNXCL);
     ::close(fd);
     return -1;
   }
-#endif
-  ioctl(fd, TIOCEXCL);
   return fd;
 }
 

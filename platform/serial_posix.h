@@ -21,8 +21,12 @@ struct LineSettings {
 
 // Opens a terminal device for this program alone: an advisory lock (flock)
 // against every other opener that locks, and the terminal's exclusive mode
-// against every other opener at all. A line already in exclusive mode or
-// locked by someone else does not open. -1 on failure.
+// against every later opener at all. A line that another process has open
+// (by device number, see line_holders.h) or holds the lock of does not open.
+// A line in exclusive mode with no other holder is taken over: the mode was
+// left behind by a program that ended without dropping it. When some
+// processes cannot be looked into, the mode is still taken as theirs.
+// -1 on failure.
 int serialOpenExclusive(const char* path);
 
 // Drops the exclusive mode and closes. Safe on -1.

@@ -15,8 +15,15 @@ add_executable(link_tests
   ${CMAKE_CURRENT_LIST_DIR}/link_stress_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/link_portlist_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/link_sim_commands_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/link_holder_test.cpp
 )
 target_link_libraries(link_tests PRIVATE vsim vlink GTest::gtest_main)
+
+# The second program on a line that the holder tests start.
+add_executable(link_line_holder ${CMAKE_CURRENT_LIST_DIR}/link_line_holder.cpp)
+target_link_libraries(link_line_holder PRIVATE vlink)
+add_dependencies(link_tests link_line_holder)
+target_compile_definitions(link_tests PRIVATE LINE_HOLDER_PROGRAM="$<TARGET_FILE:link_line_holder>")
 # Each test starts its own pseudo-terminals, so they run in parallel safely.
 gtest_discover_tests(link_tests
   TEST_PREFIX "link."

@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <numeric>
@@ -79,13 +78,9 @@ TEST(SerialPortLine, OpensForThisProgramAlone) {
          return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? fd : -2;
        },
        [] {}},
-      {"a program in exclusive mode",
-       [](const std::string& p) {
-         const int fd = ::open(p.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-         return fd >= 0 && ioctl(fd, TIOCEXCL) == 0 ? fd : -2;
-       },
-       [] {}},
   };
+  // Holders in other processes, with and without a lock, are in
+  // link_holder_test.cpp.
   for (const auto& h : holders) {
     const int fd = h.hold(line.slavePath());
     ASSERT_NE(fd, -2) << h.what;
@@ -93,10 +88,8 @@ TEST(SerialPortLine, OpensForThisProgramAlone) {
     EXPECT_EQ((second.Configure(settingsFor(line.slavePath(), 50)), second.Open()), -1) << h.what;
     EXPECT_FALSE(second.isOpen()) << h.what;
     h.release();
-    if (fd > 0) {
-      ioctl(fd, TIOCNXCL);
+    if (fd > 0)
       ::close(fd);
-    }
     // Once the holder lets go, the line opens; and closing it again leaves
     // nothing behind that would keep the next opener out.
     EXPECT_EQ(second.Open(), 0) << h.what;

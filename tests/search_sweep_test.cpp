@@ -4,6 +4,7 @@
 #include "search_support.h"
 
 #include "lang/slots.h"
+#include "ui/TestThread.h"
 
 namespace search_test {
 namespace {
@@ -245,6 +246,30 @@ TEST_F(SearchSweep, APortNameThatDoesNotConvertStopsTheSearchBeforeAnyPortOpens)
   EXPECT_TRUE(framesOf(line).empty());
   EXPECT_TRUE(portFree(line));
   EXPECT_EQ(answer.seen.shown, 0);
+}
+
+// Run after run against one simulated line, as a user tries the tool by
+// hand: the end of each run stops the polling and closes the port, so the
+// line is free and out of exclusive mode for the next run's search.
+TEST_F(SearchSweep, EveryRunOnTheSameLineFindsTheSensor) {
+  sim::SimulatedLine& line = addLine({{.number = 5, .model = 16}});
+  usePorts({{3, &line}});
+  for (int run = 1; run <= 2; ++run) {
+    if (run > 1) start(0);
+    line.clearLog();
+    DialogAnswerer answer(Answer::No);  // No starts the polling thread
+    runSearch();
+    EXPECT_EQ(foundNumbers(), std::vector<int>{5}) << "run " << run;
+    EXPECT_TRUE(InfoThread->Started()) << "run " << run;
+    EXPECT_FALSE(portFree(line));
+
+    run_.reset();  // the run ends
+    EXPECT_FALSE(ThePort->isOpen()) << "run " << run;
+    const auto uses = line.deviceUses();
+    ASSERT_FALSE(uses.empty());
+    EXPECT_FALSE(uses.back().open) << "run " << run << ": the line was left open";
+    EXPECT_TRUE(portFree(line)) << "run " << run;
+  }
 }
 
 // The one test that sweeps a whole silent port: 32 time-outs of 350 ms.

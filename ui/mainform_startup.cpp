@@ -180,6 +180,8 @@ void stopPollingThread() {
 
 void releaseStartupObjects() {
   stopPollingThread();
+  // As at the end of the process: the next start finds the line free.
+  if (ThePort != nullptr) ThePort->Close();
   delete frmMain;  // clears frmMain
   ui::releasePollingThread();
   delete TheDevice;

@@ -68,8 +68,14 @@ struct SimulatedLine::Impl {
     bool hangUp = false;
   };
 
+  // Only the master side is held: a real sensor line has nobody else on
+  // it, and the tool must be able to tell a program that holds the slave
+  // from the line itself. The slave's termios are read through the master.
   int master = -1;
-  int slave = -1; // held open so the line survives the tool closing its end
+  // No slave descriptor is open (the tool closed its end): the master then
+  // reports a hang-up until the next open, so it is left out of the wait
+  // until the device watch sees a use.
+  bool slaveClosed = false;
   int wake = -1;
   std::string slavePath;
   std::thread thread;
@@ -99,7 +105,7 @@ struct SimulatedLine::Impl {
 
   int baudLocked() const {
     termios t{};
-    if (slave < 0 || tcgetattr(slave, &t) != 0)
+    if (master < 0 || tcgetattr(master, &t) != 0)
       return 0;
     return platform::baudOf(cfgetospeed(&t));
   }
@@ -273,9 +279,7 @@ struct SimulatedLine::Impl {
   void closeLineLocked() {
     if (master >= 0)
       ::close(master);
-    if (slave >= 0)
-      ::close(slave);
-    master = slave = -1;
+    master = -1;
     isHungUp = true;
     schedule.clear();
     rx.clear();
@@ -320,7 +324,8 @@ struct SimulatedLine::Impl {
       }
       pollfd fds[3] = {{wake, POLLIN, 0}, {watch, POLLIN, 0}, {master, POLLIN, 0}};
       timespec ts{waitNs / 1'000'000'000, waitNs % 1'000'000'000};
-      const int ready = ppoll(fds, master >= 0 ? 3 : 2, waitNs < 0 ? nullptr : &ts, nullptr);
+      const bool listen = master >= 0 && !slaveClosed;
+      const int ready = ppoll(fds, listen ? 3 : 2, waitNs < 0 ? nullptr : &ts, nullptr);
       if (ready < 0 && errno != EINTR)
         break;
       if (fds[0].revents & POLLIN) {
@@ -331,10 +336,16 @@ struct SimulatedLine::Impl {
       std::lock_guard lock(m);
       // Before the frames: an open or close is queued before the tool's
       // next write can reach the line, so this keeps their order.
-      if (fds[1].revents & POLLIN)
+      if (fds[1].revents & POLLIN) {
         readDeviceUses();
-      if (master >= 0 && (fds[2].revents & POLLIN)) {
+        slaveClosed = false; // an open, or a close that may follow one: listen again
+      }
+      if (listen && master >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {
         const ssize_t n = ::read(master, chunk.data(), chunk.size());
+        // Only the read tells: the hang-up seen by the wait may be older
+        // than an open the watch has just reported.
+        if (n < 0 && errno == EIO)
+          slaveClosed = true;
         if (n > 0) {
           const auto now = Clock::now();
           raw.insert(raw.end(), chunk.begin(), chunk.begin() + n);
@@ -374,16 +385,14 @@ SimulatedLine::SimulatedLine(std::vector<SensorConfig> sensors, LineOptions opti
     throw std::runtime_error("simulated line: no slave name");
   d.slavePath = name;
   fcntl(d.master, F_SETFL, fcntl(d.master, F_GETFL) | O_NONBLOCK);
-  d.slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   d.wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  // Watched only after the simulator's own open, which is not the tool's.
   d.watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   if (d.watch >= 0 && inotify_add_watch(d.watch, name, IN_OPEN | IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0) {
     ::close(d.watch);
     d.watch = -1;
   }
-  if (d.slave < 0 || d.wake < 0 || d.watch < 0)
-    throw std::runtime_error("simulated line: cannot hold the slave");
+  if (d.wake < 0 || d.watch < 0)
+    throw std::runtime_error("simulated line: cannot watch the slave");
   d.thread = std::thread([&d] { d.run(); });
 }
 
@@ -396,8 +405,6 @@ SimulatedLine::~SimulatedLine() {
   std::lock_guard lock(d.m);
   if (d.master >= 0)
     ::close(d.master);
-  if (d.slave >= 0)
-    ::close(d.slave);
   ::close(d.wake);
   ::close(d.watch);
 }
@@ -510,8 +517,8 @@ std::vector<DeviceUse> SimulatedLine::deviceUses() const {
 termios SimulatedLine::slaveTermios() const {
   std::lock_guard lock(impl_->m);
   termios t{};
-  if (impl_->slave >= 0)
-    tcgetattr(impl_->slave, &t);
+  if (impl_->master >= 0)
+    tcgetattr(impl_->master, &t);
   return t;
 }
 

@@ -141,7 +141,8 @@ public:
   int lineSpeedSetting() const;
 
   // Every open and close of the slave device since the line was made, in
-  // order (the simulator's own descriptor is not counted).
+  // order. The simulator holds only the master side, so each one is
+  // another program's (the tool's).
   std::vector<DeviceUse> deviceUses() const;
 
   // Hangs the line up now (as the HangUp fault does).
