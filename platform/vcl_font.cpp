@@ -6,6 +6,10 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QRawFont>
 #include <QtEndian>
 #include <cmath>
@@ -217,28 +221,172 @@ QString stripAccelerators(const QString& caption) {
   return out;
 }
 
-int textWidth(const TFont& font, const QString& line) {
-  if (line.isEmpty()) return 0;
-  // Whole pixels per glyph, as the original platform advances text.
-  const QFontMetricsF metrics(toQFont(font));
-  int width = 0;
-  for (qsizetype i = 0; i < line.size(); ++i) {
-    if (line.at(i).isHighSurrogate() && i + 1 < line.size()) {
-      width += qRound(metrics.horizontalAdvance(line.mid(i, 2)));
-      ++i;
-    } else {
-      width += qRound(metrics.horizontalAdvance(line.at(i)));
-    }
-  }
-  return width;
+namespace {
+
+// One grapheme in one font: its glyphs, its whole-pixel advance and its ink.
+struct Grapheme {
+  QList<QGlyphRun> runs;  // relative to the pen at the baseline
+  int advance = 0;
+  QRect ink;
+};
+
+QString fontKey(const TFont& font) {
+  return font.Name() + QLatin1Char('/') + QString::number(font.Height()) + QLatin1Char('/') +
+         QString::number(font.Style());
 }
 
-namespace {
+// The pixels that `runs` cover when drawn with the pen at the origin, as the
+// labels draw them (antialiased, into an image). Every pen position is a
+// whole pixel, so a glyph covers the same pixels wherever it is drawn.
+QRect inkOf(const QList<QGlyphRun>& runs, int advance, int ppem) {
+  const int margin = 2 * ppem + 8;
+  QImage image(advance + 2 * margin, 4 * ppem + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    p.setPen(Qt::black);
+    for (const QGlyphRun& run : runs) p.drawGlyphRun(QPointF(margin, 2 * ppem + margin), run);
+  }
+  int left = image.width(), right = -1, top = image.height(), bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(row[x]) == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return {};
+  return QRect(QPoint(left, top), QPoint(right, bottom)).translated(-margin, -(2 * ppem + margin));
+}
+
+const Grapheme& grapheme(const TFont& font, const QFont& qfont, const QString& text) {
+  static QHash<QString, Grapheme> cache;
+  const QString key = fontKey(font) + QLatin1Char('|') + text;
+  const auto found = cache.constFind(key);
+  if (found != cache.constEnd()) return *found;
+
+  Grapheme g;
+  // Whole pixels per grapheme, as the original platform advances text.
+  g.advance = qRound(QFontMetricsF(qfont).horizontalAdvance(text));
+  // The layout picks the face that has the glyphs (the CJK fallback for
+  // Korean and Chinese) and applies the font's styles.
+  QTextLayout layout(text, qfont);
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  const qreal ascent = line.isValid() ? line.ascent() : 0;
+  for (QGlyphRun run : layout.glyphRuns()) {
+    QList<QPointF> positions = run.positions();
+    for (QPointF& pos : positions) pos.ry() -= ascent;
+    run.setPositions(positions);
+    g.runs.append(run);
+  }
+  g.ink = inkOf(g.runs, g.advance, std::max(1, qfont.pixelSize()));
+  return *cache.insert(key, g);
+}
+
 QString trimEnd(const QString& s) {
   qsizetype n = s.size();
   while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
   return s.left(n);
 }
+
+}  // namespace
+
+TextLine shapeLine(const TFont& font, const QString& text) {
+  TextLine out;
+  if (text.isEmpty()) return out;
+  const QFont qfont = toQFont(font);
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+  qsizetype from = 0;
+  for (qsizetype to = graphemes.toNextBoundary(); to > from && to != -1;
+       from = to, to = graphemes.toNextBoundary()) {
+    const Grapheme& g = grapheme(font, qfont, text.mid(from, to - from));
+    const QPointF shift(out.advance, 0);
+    for (const QGlyphRun& run : g.runs) {
+      QList<QPointF> positions = run.positions();
+      for (QPointF& pos : positions) pos += shift;
+      // Glyphs of one face in a row are drawn as one run.
+      if (!out.runs.isEmpty() && out.runs.last().rawFont() == run.rawFont()) {
+        QGlyphRun& last = out.runs.last();
+        last.setGlyphIndexes(last.glyphIndexes() + run.glyphIndexes());
+        last.setPositions(last.positions() + positions);
+      } else {
+        QGlyphRun placed = run;
+        placed.setPositions(positions);
+        out.runs.append(placed);
+      }
+    }
+    if (!g.ink.isEmpty()) out.ink |= g.ink.translated(out.advance, 0);
+    out.advance += g.advance;
+  }
+  return out;
+}
+
+void drawTextLine(QPainter& painter, const TextLine& line, QPointF pen) {
+  for (const QGlyphRun& run : line.runs) painter.drawGlyphRun(pen, run);
+}
+
+int textWidth(const TFont& font, const QString& line) { return shapeLine(font, line).width(); }
+
+namespace {
+
+// Han, kana, CJK punctuation and full-width forms: text written without
+// blanks between its words, which may break between any two characters.
+bool isIdeographic(char32_t c) {
+  const QChar::Script script = QChar::script(c);
+  if (script == QChar::Script_Han || script == QChar::Script_Hiragana ||
+      script == QChar::Script_Katakana || script == QChar::Script_Bopomofo)
+    return true;
+  return (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+bool isHangul(char32_t c) { return QChar::script(c) == QChar::Script_Hangul; }
+
+char32_t codePointBefore(const QString& s, qsizetype pos) {
+  if (pos >= 2 && s.at(pos - 1).isLowSurrogate() && s.at(pos - 2).isHighSurrogate())
+    return QChar::surrogateToUcs4(s.at(pos - 2), s.at(pos - 1));
+  return s.at(pos - 1).unicode();
+}
+
+char32_t codePointAt(const QString& s, qsizetype pos) {
+  if (pos + 1 < s.size() && s.at(pos).isHighSurrogate() && s.at(pos + 1).isLowSurrogate())
+    return QChar::surrogateToUcs4(s.at(pos), s.at(pos + 1));
+  return s.at(pos).unicode();
+}
+
+// A word (text between blanks) cut where it may break inside: between
+// ideographic characters where the line-breaking rules allow it (never
+// before a closing mark such as "，" or "："), and, for a word wider than
+// the line on its own, also between Hangul syllables.
+QStringList wordPieces(const TFont& font, const QString& word, int wrapWidth) {
+  bool cjk = false;
+  for (qsizetype i = 0; i < word.size() && !cjk; ++i) {
+    const char32_t c = codePointAt(word, i);
+    cjk = isIdeographic(c) || isHangul(c);
+  }
+  if (!cjk) return {word};
+  const bool tooWide = textWidth(font, word) > wrapWidth;
+  QStringList pieces;
+  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, word);
+  qsizetype from = 0;
+  for (qsizetype pos = breaks.toNextBoundary(); pos != -1 && pos < word.size();
+       pos = breaks.toNextBoundary()) {
+    if (pos <= from) continue;
+    const char32_t before = codePointBefore(word, pos), after = codePointAt(word, pos);
+    const bool ideographic = isIdeographic(before) || isIdeographic(after);
+    const bool syllables = tooWide && isHangul(before) && isHangul(after);
+    if (!ideographic && !syllables) continue;
+    pieces.append(word.mid(from, pos - from));
+    from = pos;
+  }
+  pieces.append(word.mid(from));
+  return pieces;
+}
+
 }  // namespace
 
 QStringList layoutLines(const TFont& font, const QString& text, bool wordWrap, int wrapWidth) {
@@ -250,19 +398,24 @@ QStringList layoutLines(const TFont& font, const QString& text, bool wordWrap, i
     QString current;
     bool started = false;
     for (const QString& word : words) {
-      if (!started) {
-        current = word;
-        started = true;
-        continue;
-      }
-      const QString candidate = current + QLatin1Char(' ') + word;
-      // Blanks at the end of a line take no room, as when the text is drawn.
-      if (!current.trimmed().isEmpty() && textWidth(font, trimEnd(candidate)) > wrapWidth &&
-          !word.isEmpty()) {
-        out.append(current);
-        current = word;
-      } else {
-        current = candidate;
+      const QStringList pieces = wordPieces(font, word, wrapWidth);
+      for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const QString& piece = pieces.at(i);
+        if (!started) {
+          current = piece;
+          started = true;
+          continue;
+        }
+        // A word follows a blank; the pieces of one word follow each other.
+        const QString candidate = i == 0 ? current + QLatin1Char(' ') + piece : current + piece;
+        // Blanks at the end of a line take no room, as when the text is drawn.
+        if (!current.trimmed().isEmpty() && textWidth(font, trimEnd(candidate)) > wrapWidth &&
+            !piece.isEmpty()) {
+          out.append(current);
+          current = piece;
+        } else {
+          current = candidate;
+        }
       }
     }
     out.append(current);
@@ -270,16 +423,44 @@ QStringList layoutLines(const TFont& font, const QString& text, bool wordWrap, i
   return out;
 }
 
+CaptionLayout layoutCaption(const TFont& font, const QString& text, bool wordWrap, int wrapWidth) {
+  CaptionLayout out;
+  out.lineHeight = lineHeight(font);
+  out.ascent = fontAscent(font);
+  const QStringList lines = layoutLines(font, text, wordWrap, wrapWidth);
+  int width = 0;
+  int inkTop = 0, inkBottom = -1;
+  bool inked = false;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    TextLine line = shapeLine(font, wordWrap ? trimEnd(lines.at(i)) : lines.at(i));
+    width = std::max(width, line.width());
+    if (!line.ink.isEmpty()) {
+      const int base = static_cast<int>(i) * out.lineHeight + out.ascent;
+      inkTop = inked ? std::min(inkTop, base + line.ink.top()) : base + line.ink.top();
+      inkBottom = inked ? std::max(inkBottom, base + line.ink.bottom()) : base + line.ink.bottom();
+      inked = true;
+    }
+    out.lines.push_back(std::move(line));
+  }
+  const int height = static_cast<int>(lines.size()) * out.lineHeight;
+  int growTop = 0, growBottom = 0;
+  if (inked) {
+    const int overTop = std::max(0, -inkTop);
+    const int overBottom = std::max(0, inkBottom - (height - 1));
+    const int down = std::min(overTop, std::max(0, height - 1 - inkBottom));
+    const int up = std::min(overBottom, std::max(0, inkTop));
+    growTop = overTop - down;
+    growBottom = overBottom - up;
+    out.top = overTop - up;
+  }
+  out.size = QSize(width, height + growTop + growBottom);
+  return out;
+}
+
 QSize measureCaption(const TFont& font, const QString& caption, bool wordWrap, int wrapWidth) {
   QString text = stripAccelerators(caption);
   if (caption.isEmpty()) text = QStringLiteral(" ");
-  const QStringList lines = layoutLines(font, text, wordWrap, wrapWidth);
-  int width = 0;
-  for (const QString& line : lines) {
-    const int w = textWidth(font, wordWrap ? trimEnd(line) : line);
-    if (w > width) width = w;
-  }
-  return {width, static_cast<int>(lines.size()) * lineHeight(font)};
+  return layoutCaption(font, text, wordWrap, wrapWidth).size;
 }
 
 }  // namespace platform

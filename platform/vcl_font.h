@@ -7,12 +7,20 @@
 // 0 is the default font. Size is in points at 96 DPI (Size 12 = Height -16).
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
+#include <QPointF>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "platform/vcl_types.h"
+
+class QPainter;
 
 class TFont {
  public:
@@ -73,17 +81,69 @@ QStringList splitLines(const QString& text);
 // is dropped.
 QString stripAccelerators(const QString& caption);
 
-// The lines a caption is drawn in. With wordWrap, a line longer than
-// wrapWidth breaks at blanks (a word longer than the width stays whole).
+// One line of text as it is drawn: each grapheme stands at the sum of the
+// whole-pixel advances before it, as the original platform advances text,
+// in the face that has its glyphs and with the font's own styles (a face
+// without an italic is slanted, so its ink can reach past the advance).
+// Measuring and drawing both use this, so what is drawn is what was measured.
+struct TextLine {
+  // The glyphs, positioned relative to the pen at the baseline.
+  QList<QGlyphRun> runs;
+  // Sum of the graphemes' whole-pixel advances.
+  int advance = 0;
+  // The pixels the glyphs cover, relative to the pen at the baseline; empty
+  // for a line of blanks.
+  QRect ink;
+
+  // The room the line takes, relative to the pen: it ends at the advance or
+  // at the ink right of it. It starts at the pen, or at the ink left of it;
+  // ink that reaches past the advance first takes up the blank left of the
+  // first glyph (a glyph drawn unhinted can stand a pixel right of where its
+  // hinted form would), so the line keeps its designed width where it can.
+  int left() const {
+    if (ink.isEmpty()) return 0;
+    return std::min(ink.left(), std::max(0, ink.right() + 1 - advance));
+  }
+  int right() const { return ink.isEmpty() ? advance : std::max(advance, ink.right() + 1); }
+  int width() const { return right() - left(); }
+};
+
+TextLine shapeLine(const TFont& font, const QString& line);
+
+// Draws `line` with its pen at `pen` (on the baseline) in the painter's pen
+// colour.
+void drawTextLine(QPainter& painter, const TextLine& line, QPointF pen);
+
+// The lines a caption is drawn in. With wordWrap, a line wider than
+// wrapWidth breaks at blanks; Chinese and Japanese text also breaks between
+// its characters, and a word of Korean (or other CJK) text that is wider
+// than the line on its own breaks between its syllables. A word of other
+// scripts longer than the width stays whole.
 QStringList layoutLines(const TFont& font, const QString& text, bool wordWrap, int wrapWidth);
 
-// Width of one line of text in pixels: the sum of its glyphs' advances,
-// each rounded to whole pixels.
+// Width of one line of text in pixels, as drawn (TextLine::width).
 int textWidth(const TFont& font, const QString& line);
 
-// The size an auto-sized label takes for `caption`: the widest line by the
-// number of lines times the line height. An empty caption measures as one
-// blank.
+// A caption laid out as a label draws it: its lines, each shaped, one line
+// height apart. Ink that reaches above the first line's top (an accent on a
+// capital) or below the last line's bottom moves the lines into the room
+// the other end leaves; what still does not fit makes the caption taller.
+struct CaptionLayout {
+  std::vector<TextLine> lines;
+  int lineHeight = 0;
+  int ascent = 0;
+  // Top of the first line within the caption's box.
+  int top = 0;
+  // The widest line by the lines' height (and what the ink adds to it).
+  QSize size;
+};
+
+// `text` is the text shown (accelerator marks already taken out). Wrapped
+// lines are shaped without their trailing blanks.
+CaptionLayout layoutCaption(const TFont& font, const QString& text, bool wordWrap, int wrapWidth);
+
+// The size an auto-sized label takes for `caption`: layoutCaption's size. An
+// empty caption measures as one blank.
 QSize measureCaption(const TFont& font, const QString& caption, bool wordWrap = false,
                      int wrapWidth = 0);
 

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+
 TLabel::TLabel(QWidget* parent, const char* name, const TFont* font) : TControlOf<QWidget>(parent, name, font) {
   // Labels never take the focus or the keyboard.
   setFocusPolicy(Qt::NoFocus);
@@ -82,23 +83,24 @@ void TLabel::ColorChanged() { update(); }
 void TLabel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (!transparent_ && !ParentColor()) p.fillRect(rect(), platform::toQColor(Color()));
+  paintCaption(p);
+}
+
+void TLabel::paintCaption(QPainter& p) const {
   const QString text = platform::stripAccelerators(caption_);
   if (text.isEmpty()) return;
-  const QStringList lines = platform::layoutLines(Font(), text, wordWrap_, width());
-  const int lh = platform::lineHeight(Font());
-  const int ascent = platform::fontAscent(Font());
-  const int total = static_cast<int>(lines.size()) * lh;
-  int y = 0;
-  if (layout_ == tlCenter) y = (height() - total) / 2;
-  if (layout_ == tlBottom) y = height() - total;
-  p.setFont(font());
+  // The lines, their shapes and places are the ones measureCaption sized
+  // the label by, so the text drawn fits the box that the measurement made.
+  const platform::CaptionLayout caption = platform::layoutCaption(Font(), text, wordWrap_, width());
+  int y = caption.top;
+  if (layout_ == tlCenter) y += (height() - caption.size.height()) / 2;
+  if (layout_ == tlBottom) y += height() - caption.size.height();
   p.setPen(isEnabled() ? platform::toQColor(Font().Color()) : platform::toQColor(clGrayText));
-  for (const QString& line : lines) {
-    const int w = platform::textWidth(Font(), line);
+  for (const platform::TextLine& line : caption.lines) {
     int x = 0;
-    if (alignment_ == taCenter) x = (width() - w) / 2;
-    if (alignment_ == taRightJustify) x = width() - w;
-    p.drawText(x, y + ascent, line);
-    y += lh;
+    if (alignment_ == taCenter) x = (width() - line.width()) / 2;
+    if (alignment_ == taRightJustify) x = width() - line.width();
+    platform::drawTextLine(p, line, QPointF(x - line.left(), y + caption.ascent));
+    y += caption.lineHeight;
   }
 }

@@ -15,9 +15,13 @@
 // An empty caption measures as one blank. "&&" shows as "&"; a single "&"
 // is a mnemonic mark and is not shown.
 //
+// What is drawn is what was measured: the same lines, glyph places and
+// styles (platform::shapeLine), an italic's slant included.
+//
 // The label paints no background unless Transparent is off and a colour of
 // its own was set, so a label over a shape shows the shape's colour.
 
+#include <QPainter>
 #include <QString>
 #include <QWidget>
 
@@ -47,6 +51,10 @@ class TLabel : public TControlOf<QWidget> {
 
   // Re-measures the caption now (what AutoSize does on each change).
   void AdjustBounds();
+
+  // Draws the caption as the label paints it, in the label's coordinates;
+  // nothing clips it to the label (tests look at where its ink falls).
+  void paintCaption(QPainter& painter) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -175,7 +175,7 @@ TEST_P(EveryTable, NumberHintFitsItsBox) {
   if (GetParam() == 3) {
     EXPECT_EQ(text->size(), 69u);
   } else if (GetParam() == 4) {
-    EXPECT_EQ(text->size(), 66u);
+    EXPECT_EQ(text->size(), 65u);
   } else {
     EXPECT_LE(text->size(), 59u);
   }

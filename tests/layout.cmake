@@ -16,3 +16,13 @@ if(TARGET vui)
   gtest_discover_tests(layout_window_tests TEST_PREFIX "layout." DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
+
+# Every label of the main window draws its text inside its box, in every
+# language and view.
+if(TARGET vui)
+  add_executable(label_fit_tests ${CMAKE_CURRENT_LIST_DIR}/label_fit_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/qt_test_main.cpp)
+  target_link_libraries(label_fit_tests PRIVATE vui vlang vwidgets GTest::gtest)
+  gtest_discover_tests(label_fit_tests TEST_PREFIX "layout." DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()

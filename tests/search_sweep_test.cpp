@@ -4,7 +4,10 @@
 #include "search_support.h"
 
 #include "lang/slots.h"
+#include "platform/screen.h"
 #include "ui/TestThread.h"
+
+#include <cstdlib>
 
 namespace search_test {
 namespace {
@@ -227,6 +230,27 @@ TEST_F(SearchSweep, AnEmptyPortListEndsWithTheNoSensorsText) {
   EXPECT_EQ(answer.seen.shown, 0);
   EXPECT_FALSE(window_->Timer_ReqID->Enabled());
   EXPECT_FALSE(window_->pnSelect->Visible());
+}
+
+// The layout pass centred the column for the outer width it had before the
+// window was shown; a window manager's frame gives the shown window another.
+// The search centres its label on the shown width, and the bar and the count
+// with it.
+TEST_F(SearchSweep, LabelBarAndCountShareTheirCentreOnTheShownWindow) {
+  window_->show();
+  const QSize outer = platform::outerSize(*window_);
+  platform::setFrameAllowanceOverride(outer - window_->size() - QSize(12, 12));
+  qputenv("VELMORA_SERIALCOMM", "");
+  DialogAnswerer answer(Answer::Yes);
+  runSearch();
+  platform::setFrameAllowanceOverride(std::nullopt);
+
+  // Twice the centre, so that odd widths compare exactly to within a pixel.
+  const auto centre2 = [](TControl* c) { return 2 * c->Left() + c->Width(); };
+  const int bar = centre2(window_->pbSearch);
+  EXPECT_EQ(window_->pbSearch->Left(), (outer.width() - 12 - window_->pbSearch->Width()) / 2);
+  EXPECT_LE(std::abs(centre2(window_->lbSearch) - bar), 1);
+  EXPECT_LE(std::abs(centre2(window_->lbCountDevice) - bar), 1);
 }
 
 TEST_F(SearchSweep, APortNameThatDoesNotConvertStopsTheSearchBeforeAnyPortOpens) {

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
 
@@ -179,6 +181,74 @@ TEST_F(LabelTest, RightJustifiedLabelKeepsItsRightEdge) {
   const int right = label->Left() + label->Width();
   label->SetCaption("a good deal longer");
   EXPECT_EQ(label->Left() + label->Width(), right);
+}
+
+// Where word wrap breaks: Latin and Cyrillic text and Korean words at
+// blanks only; Chinese text also between its characters, never before a
+// closing mark; a Korean word wider than the line between its syllables.
+TEST(CaptionWrap, BreaksAtBlanksOrBetweenCjkCharacters) {
+  struct Row {
+    const char* what;
+    const char* text;
+    int width;
+    const char* joint;  // what stood between two lines in the text
+  };
+  const Row rows[] = {
+      {"latin", "The letter number on the receiver should be the same", 120, " "},
+      {"cyrillic", "Номер литеры, установленный на приёмнике должен совпадать", 120, " "},
+      {"korean words", "수신기의 Letter 번호는 송신기와 같아야 합니다", 90, " "},
+      {"chinese", "接收器上设置的字母必须与发射器上的一致，请检查。", 120, ""},
+      {"korean long word", "수신기전원전압을확인하십시오수신기전원전압", 90, ""},
+  };
+  const TFont font("Tahoma", -16);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const QString text = QString::fromUtf8(row.text);
+    const QStringList lines = platform::layoutLines(font, text, true, row.width);
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.join(QString::fromUtf8(row.joint)), text) << "nothing lost or added";
+    for (const QString& line : lines) {
+      EXPECT_LE(platform::textWidth(font, line), row.width) << line.toStdString();
+      EXPECT_FALSE(line.startsWith(QStringLiteral("，")) || line.startsWith(QStringLiteral("。")));
+    }
+  }
+  // A Latin word wider than the line stays whole.
+  EXPECT_EQ(platform::layoutLines(font, QStringLiteral("incomprehensibilities"), true, 30),
+            QStringList{"incomprehensibilities"});
+}
+
+// A label draws its lines where it measured them: an italic caption's slant
+// and a Chinese line wider than the box both stay inside the label.
+TEST_F(LabelTest, WrappedChineseAndItalicCaptionsDrawInsideTheirBox) {
+  struct Row {
+    const char* text;
+    TFontStyles style;
+  };
+  const Row rows[] = {
+      {"接收器上的字母编号应与发射器上的字母编号相同", 0},
+      {"Допустимое напряжение питания 9 - 30 В", fsItalic},
+      {"Allowed band of supply voltage is from 9 V to 30 V", fsItalic},
+  };
+  for (const Row& row : rows) {
+    TLabel* label = make("Tahoma", -16, row.style);
+    label->SetWordWrap(true);
+    label->SetAlignment(taCenter);
+    label->SetBounds(24, 85, 271, 49);
+    label->SetCaption(QString::fromUtf8(row.text));
+    EXPECT_LE(label->Width(), 271) << row.text;
+    QImage image(label->Width() + 40, label->Height() + 40, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      QPainter p(&image);
+      p.translate(20, 20);
+      label->paintCaption(p);
+    }
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) != 0)
+          ASSERT_TRUE(QRect(20, 20, label->Width(), label->Height()).contains(x, y))
+              << row.text << " ink at " << x - 20 << "," << y - 20;
+  }
 }
 
 TEST(CjkFallback, KoreanAndChineseGlyphsComeFromTheCjkFont) {

@@ -1,6 +1,6 @@
-// Renders the main window offscreen, laid out for a few languages, to PNG
+// Renders the main window offscreen, laid out for each language, to PNG
 // files, so that the placement of every block can be looked at without a
-// sensor or a display:
+// sensor or a display, for every language code:
 //
 //   velmora_screenshots [output folder]      (default: ./screenshots)
 //
@@ -35,7 +35,10 @@ struct Language {
   int code;
   const char* tag;
 };
-const Language kLanguages[] = {{0, "en"}, {1, "ru"}, {2, "de"}, {3, "fr"}, {7, "ko"}, {8, "sr"}};
+// Every language code the tool has texts for.
+const Language kLanguages[] = {{0, "en"}, {1, "ru"},  {2, "de"},  {3, "fr"},  {4, "es"},
+                               {5, "ru_short"}, {6, "cs"}, {7, "ko"}, {8, "sr"}, {9, "sv"},
+                               {10, "hr"}, {11, "it"}, {12, "zh"}};
 
 void show(std::initializer_list<TControl*> controls, bool visible)
 {

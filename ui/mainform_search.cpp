@@ -51,8 +51,8 @@ void setFound(int number, int value) {
 
 QString listEntry(int number) { return QStringLiteral("  ") + QString::number(number); }
 
-void centreOnWindow(TfrmMain& m, TLabel* label) {
-  label->SetLeft((m.Width() - label->Width()) / 2);
+void centreOnWindow(TfrmMain& m, TControl* control) {
+  control->SetLeft((m.Width() - control->Width()) / 2);
 }
 
 // The message loop gets no turn during the sweep, so the window is painted
@@ -149,6 +149,12 @@ void TfrmMain::TimerSearchTimer(TObject* /*Sender*/) {
   pbSearch->Show();
   lbSearch->SetCaption(MsgSearching);
   centreOnWindow(*this, lbSearch);
+  // The layout pass centred the bar and the count before the window was
+  // shown, on an outer width that only a frame guess gave; the label is
+  // centred on the shown window's, and so they are too, or the column
+  // no longer lines up.
+  centreOnWindow(*this, pbSearch);
+  centreOnWindow(*this, lbCountDevice);
   pbSearch->SetPosition(0);
   repaintNow(*this);
 
