@@ -1,0 +1,265 @@
+// Poll benchmark: the polling thread of the real window, shown offscreen,
+// polling a simulated sensor that paces its bytes at the line's baud rate.
+//
+//   poll cycle: the time between successive state requests as the sensor
+//               logs them, against its floor: the thread's own pauses (the
+//               real 50 ms before each poll and 100 ms between its two
+//               requests) plus the wire time of both exchanges (state 3 + 3
+//               bytes, status 8 + 8, 10 bits a byte) plus the simulator's
+//               reply delay before each reply;
+//   displays:   the time ShowLineState and ShowDeviceInfo take on the
+//               user-interface thread, each run with fresh values from the
+//               sensor, against the measured poll period. Beside it, the
+//               user-interface thread's CPU over the polling, per poll,
+//               repaints and event handling included.
+//
+//   build/tools/bench_poll [--quick]
+//
+// Prints measured and floor times and their ratio (1.000 = nothing beyond
+// the pauses and the line).
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <time.h>
+
+#include "link/device.h"
+#include "link/frames.h"
+#include "link/serial_port.h"
+#include "platform/screen.h"
+#include "platform/vcl_application.h"
+#include "simulated_line.h"
+#include "ui/MainForm.h"
+#include "ui/TestThread.h"
+#include "ui/timing.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// The simulator's fixed delay before each reply; pacing alone adds none.
+constexpr auto ReplyDelay = std::chrono::microseconds(0);
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double mean(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size()); }
+
+// Runs the event loop, so the polling thread's displays are served, until
+// `done` holds or `timeoutMs` has passed. The check is seldom enough that
+// its own cost stays out of the user-interface thread's figure.
+bool runEventsUntil(const std::function<bool()>& done, int timeoutMs) {
+  QEventLoop loop;
+  QTimer check;
+  check.setInterval(25);
+  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    if (done()) loop.quit();
+  });
+  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+  check.start();
+  loop.exec();
+  return done();
+}
+
+std::vector<Clock::time_point> stateRequestTimes(const sim::SimulatedLine& line) {
+  std::vector<Clock::time_point> times;
+  for (const auto& f : line.frames())
+    if (f.bytes.size() > 1 && f.bytes[1] == CmdState) times.push_back(f.time);
+  return times;
+}
+
+struct DisplayTimes {
+  std::vector<double> lineState, deviceInfo, both;
+};
+
+// The poll's own steps on this (the user-interface) thread, with the
+// polling thread stopped: each exchange stores its reply as the poll does,
+// then the display it feeds is timed alone. The sensor's level moves
+// between samples so every display has new values to show.
+DisplayTimes timeDisplays(sim::SimulatedLine& line, int samples) {
+  DisplayTimes t;
+  VELMTARVEK1& device = *TheDevice;
+  for (int i = 0; i < samples; ++i) {
+    line.updateSensor(device.address, [i](sim::SensorConfig& s) { s.signalRaw = static_cast<std::uint8_t>(40 + (i * 37) % 180); });
+    unsigned char state[ExchangeResultSize] = {};
+    unsigned char status[ExchangeResultSize] = {};
+    if (device.QueryState(device.address, state) != 0 || state[0] == 0) {
+      std::fprintf(stderr, "bench_poll: no state reply\n");
+      std::exit(1);
+    }
+    device.lineState = decodeLineState(state, device.lineState);
+    auto t0 = Clock::now();
+    frmMain->ShowLineState();
+    const double lineMs = ms(Clock::now() - t0);
+
+    if (device.SendControl(device.address, ControlParam, KeyNone, status) != 0) {
+      std::fprintf(stderr, "bench_poll: no status reply\n");
+      std::exit(1);
+    }
+    storeStatus(device, status, StoreAllStatus);
+    t0 = Clock::now();
+    frmMain->ShowDeviceInfo();
+    const double infoMs = ms(Clock::now() - t0);
+
+    t.lineState.push_back(lineMs);
+    t.deviceInfo.push_back(infoMs);
+    t.both.push_back(lineMs + infoMs);
+    // The repaints the displays asked for happen here, as they would
+    // between polls.
+    QApplication::processEvents();
+  }
+  return t;
+}
+
+struct BaudResult {
+  int baud = 0;
+  double floorMs = 0, meanMs = 0, medianMs = 0, maxMs = 0;
+  double uiCpuPerPollMs = 0;
+  DisplayTimes displays;
+};
+
+BaudResult runAt(int baudIndex, int polls, int displaySamples) {
+  BaudResult r;
+  r.baud = BaudRates[baudIndex];
+  const ui::Timing& timing = ui::timing();
+  const int stateBytes = 3 + 3, statusBytes = 8 + 8;
+  r.floorMs = timing.pollPauseMs + timing.pollGapMs + (stateBytes + statusBytes) * 10.0 * 1000.0 / r.baud +
+              2 * ms(ReplyDelay);
+
+  Application->CreateForm(frmMain);
+  frmMain->show();
+  frmMain->ShowMonitorPanels();
+  QApplication::processEvents();
+
+  sim::SensorConfig sensor;
+  sensor.number = 1;
+  sim::SimulatedLine line({sensor}, {.pace = true, .replyDelay = ReplyDelay});
+  const std::string path = line.slavePath();
+  PortSettings s;
+  s.portName = path.c_str();
+  s.portNumber = 3;
+  s.baudIndex = baudIndex;
+  s.timeoutMs = 350;
+  ThePortSettings = s;
+  ThePort->Configure(s);
+  if (ThePort->Open() != 0) {
+    std::fprintf(stderr, "bench_poll: cannot open %s\n", path.c_str());
+    std::exit(1);
+  }
+  TheDevice->address = static_cast<std::uint16_t>(sensor.number);
+
+  // The first poll lays the monitor out; the cycles counted start after it.
+  const std::size_t warmUp = 2;
+  const std::size_t wanted = warmUp + static_cast<std::size_t>(polls) + 1;
+  const int timeoutMs = static_cast<int>(wanted * r.floorMs * 3) + 3000;
+  InfoThread->Start();
+  bool polled = runEventsUntil([&] { return stateRequestTimes(line).size() >= warmUp; }, timeoutMs);
+  const double cpu0 = threadCpuMs();
+  const std::size_t before = stateRequestTimes(line).size();
+  polled = polled && runEventsUntil([&] { return stateRequestTimes(line).size() >= wanted; }, timeoutMs);
+  const double cpu = threadCpuMs() - cpu0;
+  const std::size_t after = stateRequestTimes(line).size();
+  ui::stopPollingThread();
+  if (!polled) {
+    std::fprintf(stderr, "bench_poll: only %zu polls at %d baud\n", after, r.baud);
+    std::exit(1);
+  }
+  r.uiCpuPerPollMs = cpu / static_cast<double>(after - before);
+
+  const auto times = stateRequestTimes(line);
+  std::vector<double> cycles;
+  for (std::size_t k = warmUp; k + 1 < wanted; ++k) cycles.push_back(ms(times[k + 1] - times[k]));
+  r.meanMs = mean(cycles);
+  r.medianMs = median(cycles);
+  r.maxMs = *std::max_element(cycles.begin(), cycles.end());
+
+  r.displays = timeDisplays(line, displaySamples);
+
+  ThePort->Close();
+  ui::releaseStartupObjects();
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+  // A working folder and lock folder of its own, with a stored language.
+  QTemporaryDir work;
+  QTemporaryDir runtime;
+  qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+  QDir::setCurrent(work.path());
+  {
+    QFile settings(QStringLiteral("Settings.ini"));
+    if (!settings.open(QIODevice::WriteOnly)) return 1;
+    settings.write("[General]\r\nLanguage=0\r\n");
+  }
+  // The window's pictures, from the build's run folder, so the displays
+  // draw what they draw in the tool.
+  if (!QFile::link(QStringLiteral(VELMORA_RUN_DIR "/image"), QStringLiteral("image")))
+    std::fprintf(stderr, "bench_poll: no pictures from %s\n", VELMORA_RUN_DIR);
+
+  TApplication application(argc, argv);
+  application.Initialize();
+  platform::setScreenSizeOverride(QSize(1280, 1024));
+  // The sensor stays in its normal state; no alarm sound is asked for, and
+  // none should play if one were.
+  ui::setSoundPlayer([](const QString&) {});
+
+  const int polls = quick ? 5 : 20;
+  const int displaySamples = quick ? 20 : 200;
+  std::vector<BaudResult> results;
+  for (const int baudIndex : {0, 3}) results.push_back(runAt(baudIndex, polls, displaySamples));
+
+  const ui::Timing& timing = ui::timing();
+  std::printf("Poll cycle on a pty, simulated sensor pacing at the line's baud, reply delay %.1f ms,\n"
+              "pauses %d ms before each poll and %d ms between its requests; %d cycles a rate\n",
+              ms(ReplyDelay), timing.pollPauseMs, timing.pollGapMs, polls);
+  std::printf("%-8s %10s %10s %10s %10s %8s\n", "baud", "floor ms", "mean ms", "median ms", "max ms", "ratio");
+  for (const auto& r : results)
+    std::printf("%-8d %10.3f %10.3f %10.3f %10.3f %8.4f\n", r.baud, r.floorMs, r.meanMs, r.medianMs, r.maxMs,
+                r.meanMs / r.floorMs);
+
+  std::printf("\nDisplays on the user-interface thread, window shown offscreen; %d polls a rate,\n"
+              "median ms and its share of the measured poll period\n",
+              displaySamples);
+  std::printf("%-8s %10s %14s %14s %10s %12s %10s\n", "baud", "period ms", "ShowLineState", "ShowDeviceInfo",
+              "both", "both max", "share");
+  for (const auto& r : results) {
+    const double both = median(r.displays.both);
+    std::printf("%-8d %10.3f %14.4f %14.4f %10.4f %12.4f %9.3f%%\n", r.baud, r.meanMs, median(r.displays.lineState),
+                median(r.displays.deviceInfo), both,
+                *std::max_element(r.displays.both.begin(), r.displays.both.end()), 100.0 * both / r.meanMs);
+  }
+  std::printf("\nUser-interface thread CPU while the thread polls (displays, repaints, event loop)\n");
+  for (const auto& r : results)
+    std::printf("%-8d %8.3f ms a poll, %6.3f%% of the period\n", r.baud, r.uiCpuPerPollMs,
+                100.0 * r.uiCpuPerPollMs / r.meanMs);
+
+  ui::setSoundPlayer(nullptr);
+  return 0;
+}
