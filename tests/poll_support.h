@@ -16,6 +16,7 @@
 #include "link/device.h"
 #include "link/frames.h"
 #include "link/serial_port.h"
+#include "frame_support.h"
 #include "simulated_line.h"
 #include "ui/MainForm.h"
 #include "ui/TestThread.h"
@@ -24,16 +25,9 @@
 
 namespace poll_test {
 
-using Frame = std::vector<std::uint8_t>;
-
-inline Frame stateFrame(int number) {
-  const auto f = makeStateRequest(static_cast<std::uint16_t>(number));
-  return {f.begin(), f.end()};
-}
-inline Frame controlFrame(int number, std::uint8_t key) {
-  const auto f = makeControlRequest(static_cast<std::uint16_t>(number), ControlParam, key);
-  return {f.begin(), f.end()};
-}
+using test_frames::Frame;
+using test_frames::controlFrame;
+using test_frames::stateFrame;
 
 class PollWindow : public ::testing::Test {
  protected:

@@ -21,6 +21,7 @@
 #include "link/frames.h"
 #include "link/serial_port.h"
 #include "platform/screen.h"
+#include "frame_support.h"
 #include "simulated_line.h"
 #include "ui/Mastersettingform.h"
 #include "ui/MainForm.h"
@@ -30,20 +31,10 @@
 
 namespace search_test {
 
-using Frame = std::vector<std::uint8_t>;
-
-inline Frame identifyFrame(int number) {
-  const auto f = makeInfoRequest(static_cast<std::uint16_t>(number));
-  return {f.begin(), f.end()};
-}
-inline Frame controlFrame(int number, std::uint8_t key) {
-  const auto f = makeControlRequest(static_cast<std::uint16_t>(number), ControlParam, key);
-  return {f.begin(), f.end()};
-}
-inline Frame stateFrame(int number) {
-  const auto f = makeStateRequest(static_cast<std::uint16_t>(number));
-  return {f.begin(), f.end()};
-}
+using test_frames::Frame;
+using test_frames::controlFrame;
+using test_frames::identifyFrame;
+using test_frames::stateFrame;
 
 inline std::vector<Frame> framesOf(const sim::SimulatedLine& line) {
   std::vector<Frame> out;
