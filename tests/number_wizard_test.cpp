@@ -102,6 +102,26 @@ TEST_F(NumberWindow, ThePromptRaisesTheWizardsLabelAndEditOnlyWhileOpen) {
   EXPECT_EQ(edit->Top(), editTop);
 }
 
+TEST_F(NumberWindow, NothingInTheWizardsWorkAreaCoversTheNumberChange) {
+  serve({0}, 0);
+  showWizardNumberStep();
+  TfrmMain& m = *window_;
+  // A click anywhere on a control of the number change reaches it, at rest
+  // and while the prompt is open.
+  const auto reachable = [&m](TControl* c) {
+    SCOPED_TRACE(c->Widget()->objectName().toStdString());
+    const QRect r = c->BoundsRect().translated(m.PanelNumberChange->BoundsRect().topLeft());
+    for (const QPoint p : {r.topLeft(), r.center(), r.bottomRight(), QPoint(r.right(), r.top())}) {
+      const QWidget* hit = m.PanelSetup->childAt(p);
+      EXPECT_EQ(hit, c->Widget()) << p.x() << "," << p.y() << " is under "
+                                  << (hit ? hit->objectName().toStdString() : "nothing");
+    }
+  };
+  reachable(m.btStepChangeAddr);
+  m.btStepChangeAddr->Click();
+  for (TControl* c : std::initializer_list<TControl*>{m.btStepOk, m.btStepCancel, m.edStepAddr}) reachable(c);
+}
+
 // A new sensor, found on the line with number 0 by a manual connection: the
 // question's Yes opens the number change, and the sensor is given number 5.
 using NumberEndToEnd = search_test::SearchWindow;
