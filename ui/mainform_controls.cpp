@@ -380,6 +380,10 @@ void TfrmMain::createControls() {
   Image4 = new TImage(PanelSetup, "Image4");
   applyCommon(Image4, {270, 70, 47, 350}, 0);
   Image4->SetTransparent(true);
+  // A picture box lies beneath the panels beside it, as on the original
+  // platform: this one stays visible and would take the clicks meant for
+  // the number-change panel's buttons it overlaps.
+  Image4->SendToBack();
   Label5 = makeLabel(PanelSetup, "Label5", {325, 392, 46, 40}, tahoma(40), Hidden);
   Label6 = makeLabel(PanelSetup, "Label6", {325, 281, 46, 40}, tahoma(40), Hidden);
   Label7 = makeLabel(PanelSetup, "Label7", {325, 165, 46, 40}, tahoma(40), Hidden);

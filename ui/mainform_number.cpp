@@ -1,21 +1,204 @@
 // The unique-number change, on the settings column and in the wizard.
+//
+// Both places run one procedure: open the prompt, take digits, confirm or
+// cancel. They differ in where the prompt label goes, in what a new number
+// 0 does, in which number lists follow and in whether the status bar is
+// written; a NumberChange names the controls and those differences.
+//
+// The settings column runs this while the polling thread polls the same
+// sensor. WriteSetting keeps its request and reply apart from the thread's
+// through the port's exchange lock, and the thread reads TheDevice->address
+// at the start of each exchange, so setting it is all it takes for the next
+// polls to reach the sensor at its new number.
 
+#include <QString>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "lang/slots.h"
+#include "link/device.h"
+#include "platform/vcl_dialogs.h"
 #include "ui/MainForm.h"
 
-void TfrmMain::btChangeAddrClick(TObject* /*Sender*/) {}
+namespace {
 
-void TfrmMain::btOkClick(TObject* /*Sender*/) {}
+constexpr int kHighestNumber = 31;  // sensor numbers are 0..31
 
-void TfrmMain::btCancelClick(TObject* /*Sender*/) {}
+struct NumberChange {
+  TLabel* label;
+  TEdit* edit;
+  TButton* start;
+  TButton* confirm;
+  TButton* cancel;
+  // The lists that hold the current sensor's entry and follow the change;
+  // the first is the one whose numbers count as taken.
+  std::vector<TComboBox*> lists;
+  bool wizard;
+};
 
-void TfrmMain::edAddrChange(TObject* /*Sender*/) {}
+NumberChange settingsChange(TfrmMain& m) {
+  return {m.lbAddr2, m.edAddr, m.btChangeAddr, m.btOk, m.btCancel, {m.cbAddress}, false};
+}
 
-void TfrmMain::edAddrKeyPress(TObject* /*Sender*/, QChar& /*Key*/) {}
+NumberChange wizardChange(TfrmMain& m) {
+  return {m.lbStepAddr2, m.edStepAddr, m.btStepChangeAddr, m.btStepOk, m.btStepCancel,
+          {m.cbStepAddress, m.cbAddress}, true};
+}
 
-void TfrmMain::btStepChangeAddrClick(TObject* /*Sender*/) {}
+// The value of a text of decimal digits only, leading zeros allowed ("007"
+// is 7); values above 31 all come back as 32, however long the text. No
+// value for an empty text or any other character.
+std::optional<int> digitsValue(const QString& text) {
+  if (text.isEmpty()) return std::nullopt;
+  int value = 0;
+  for (const QChar c : text) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    value = std::min(value * 10 + (c.unicode() - '0'), kHighestNumber + 1);
+  }
+  return value;
+}
 
-void TfrmMain::btStepOkClick(TObject* /*Sender*/) {}
+// A list entry is two blanks and the number.
+QString listEntry(int number) { return QStringLiteral("  ") + QString::number(number); }
+std::optional<int> entryNumber(const QString& entry) { return digitsValue(entry.mid(2)); }
 
-void TfrmMain::btStepCancelClick(TObject* /*Sender*/) {}
+bool listed(const TComboBox* list, int number) {
+  for (int i = 0; i < list->Items().Count(); ++i)
+    if (entryNumber(list->Items().Strings(i)) == number) return true;
+  return false;
+}
 
-void TfrmMain::edStepAddrChange(TObject* /*Sender*/) {}
+void removeEntry(TComboBox* list, int number) {
+  for (int i = list->Items().Count() - 1; i >= 0; --i)
+    if (entryNumber(list->Items().Strings(i)) == number) list->Items().Delete(i);
+}
+
+void openPrompt(const NumberChange& v) {
+  // The start button is hidden while the prompt is open; opening it twice
+  // would raise the wizard's label and edit twice.
+  if (v.confirm->Visible()) return;
+  v.confirm->Show();
+  v.cancel->Show();
+  v.start->Hide();
+  v.label->Font().SetSize(10);
+  v.label->SetWidth(150);
+  if (v.wizard) {
+    v.label->SetLeft(30);
+    v.label->SetTop(v.label->Top() - 10);
+    v.edit->SetTop(v.edit->Top() - 5);
+  } else {
+    v.label->SetLeft(18);
+    v.label->SetTop(35);
+  }
+  v.label->SetCaption(MsgCurrentNumber + QString::number(TheDevice->address) + MsgEnterNewNumber);
+  // Typed or pasted, only digits get into the number.
+  if (!v.edit->NumbersOnly()) v.edit->SetNumbersOnly(true);
+  v.edit->SetEnabled(true);
+  v.edit->SetText(QString());
+  v.confirm->SetEnabled(false);
+}
+
+void closePrompt(const NumberChange& v) {
+  const bool wasOpen = v.confirm->Visible();
+  v.confirm->Hide();
+  v.cancel->Hide();
+  v.start->Show();
+  v.label->Font().SetHeight(18);
+  v.label->SetWidth(121);
+  v.label->SetLeft(44);
+  v.label->SetCaption(MsgCurrentNumberLabel);
+  // The wizard's label and edit go back down by what opening raised them,
+  // so any number of rounds leaves them where they were.
+  if (v.wizard && wasOpen) {
+    v.label->SetTop(v.label->Top() + 10);
+    v.edit->SetTop(v.edit->Top() + 5);
+  }
+  v.edit->SetEnabled(false);
+}
+
+void numberTextChanged(const NumberChange& v) {
+  const QString text = v.edit->Text();
+  const std::optional<int> value = digitsValue(text);
+  v.confirm->SetEnabled(value.has_value());
+  // Setting the text runs this handler once more, with "31".
+  if (value && *value > kHighestNumber) v.edit->SetText(QString::asprintf("%i", kHighestNumber));
+}
+
+void confirmNumber(TfrmMain& m, const NumberChange& v) {
+  closePrompt(v);
+  const int current = TheDevice->address;
+  const QString text = v.edit->Text();
+
+  // Everything is checked before an entry leaves a list or a frame is sent:
+  // a refused number leaves the lists and the sensor as they were.
+  if (text.isEmpty()) {
+    ShowMessage(MsgEmptyValue);
+    if (v.wizard) v.edit->SetText(QString::number(current));
+    return;
+  }
+  const std::optional<int> wanted = digitsValue(text);
+  if (!wanted || *wanted > kHighestNumber) {
+    ShowMessage(MsgEmptyValue);
+    v.edit->SetText(QString::number(current));
+    return;
+  }
+  // Two sensors with one number both answer every request to it, and
+  // neither can be reached any more. The sensor's own number counts too.
+  if (listed(v.lists.front(), *wanted)) {
+    ShowMessage(QStringLiteral("Введенный адрес уже занят"));
+    v.edit->SetText(v.lists.front()->Text().mid(2));
+    return;
+  }
+
+  for (TComboBox* list : v.lists) removeEntry(list, current);
+  unsigned char reply[ExchangeResultSize] = {};
+  if (*wanted == 0) {
+    if (v.wizard) {
+      TheDevice->WriteSetting(static_cast<std::uint16_t>(current), 3, 0, reply);
+      TheDevice->address = 0;
+    } else {
+      ShowMessage(MsgEmptyValue);
+    }
+  } else if (TheDevice->WriteSetting(static_cast<std::uint16_t>(current), 0,
+                                     static_cast<std::uint8_t>(*wanted), reply) == 0) {
+    TheDevice->address = static_cast<std::uint16_t>(*wanted);
+  }
+
+  const int number = TheDevice->address;
+  for (TComboBox* list : v.lists) {
+    list->Items().Add(listEntry(number));
+    list->SetItemIndex(list->Items().Count() - 1);
+  }
+  v.edit->SetText(QString::number(number));
+  // The wizard writes panel 2 itself at every step.
+  if (!v.wizard) m.StatusBar1->setPanelText(2, MsgUniqueNumber + QString::number(number));
+}
+
+void cancelNumber(const NumberChange& v) {
+  closePrompt(v);
+  v.edit->SetText(QString::number(TheDevice->address));
+}
+
+}  // namespace
+
+void TfrmMain::btChangeAddrClick(TObject* /*Sender*/) { openPrompt(settingsChange(*this)); }
+
+void TfrmMain::btOkClick(TObject* /*Sender*/) { confirmNumber(*this, settingsChange(*this)); }
+
+void TfrmMain::btCancelClick(TObject* /*Sender*/) { cancelNumber(settingsChange(*this)); }
+
+void TfrmMain::edAddrChange(TObject* /*Sender*/) { numberTextChanged(settingsChange(*this)); }
+
+void TfrmMain::edAddrKeyPress(TObject* /*Sender*/, QChar& Key) {
+  if (Key != QChar(8) && (Key < QLatin1Char('0') || Key > QLatin1Char('9'))) Key = QChar();
+}
+
+void TfrmMain::btStepChangeAddrClick(TObject* /*Sender*/) { openPrompt(wizardChange(*this)); }
+
+void TfrmMain::btStepOkClick(TObject* /*Sender*/) { confirmNumber(*this, wizardChange(*this)); }
+
+void TfrmMain::btStepCancelClick(TObject* /*Sender*/) { cancelNumber(wizardChange(*this)); }
+
+void TfrmMain::edStepAddrChange(TObject* /*Sender*/) { numberTextChanged(wizardChange(*this)); }

@@ -1,0 +1,152 @@
+// The number change on the settings column against the simulated sensor:
+// what is refused before anything is sent, what a change that the sensor
+// answers and one it does not answer leave behind, cancel, and the polling
+// thread following the new number.
+
+#include <optional>
+
+#include "number_support.h"
+
+namespace number_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST_F(NumberWindow, SettingsConfirm) {
+  struct Row {
+    const char* typed;
+    bool silent;            // the sensor does not answer
+    QStringList messages;   // the boxes shown
+    std::optional<Frame> sent;
+    QStringList lists;      // cbAddress afterwards, its last entry selected unless `unchanged`
+    int address;            // the number in hand afterwards
+    bool unchanged;         // the list and its selection as before, panel 2 not written
+  };
+  const Row rows[] = {
+      {"5", false, {TakenMessage}, std::nullopt, {"  3", "  5", "  9"}, 5, true},
+      {"3", false, {TakenMessage}, std::nullopt, {"  3", "  5", "  9"}, 5, true},
+      {"9", false, {TakenMessage}, std::nullopt, {"  3", "  5", "  9"}, 5, true},
+      {"05", false, {TakenMessage}, std::nullopt, {"  3", "  5", "  9"}, 5, true},
+      {"0", false, {"Empty value entered"}, std::nullopt, {"  3", "  9", "  5"}, 5, false},
+      {"7", false, {}, settingFrame(5, 0, 7), {"  3", "  9", "  7"}, 7, false},
+      {"007", false, {}, settingFrame(5, 0, 7), {"  3", "  9", "  7"}, 7, false},
+      {"45", false, {}, settingFrame(5, 0, 31), {"  3", "  9", "  31"}, 31, false},
+      {"7", true, {}, settingFrame(5, 0, 7), {"  3", "  9", "  5"}, 5, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.typed) + (row.silent ? " (silent)" : ""));
+    sim::SimulatedLine& line = serve({3, 5, 9}, 5);
+    if (row.silent) line.setFault(5, {.kind = sim::Fault::Silence});
+    window_->StatusBar1->setPanelText(2, "before");
+    const int boxesBefore = run_->messages.count();
+
+    enter(settings(), QString::fromLatin1(row.typed));
+    window_->btOk->Click();
+
+    EXPECT_EQ(messages().mid(boxesBefore), row.messages);
+    const auto frames = framesOf(line);
+    if (row.sent) {
+      EXPECT_EQ(frames, std::vector<Frame>{*row.sent});
+    } else {
+      EXPECT_TRUE(frames.empty());
+    }
+    EXPECT_EQ(items(window_->cbAddress), row.lists);
+    EXPECT_EQ(TheDevice->address, row.address);
+    EXPECT_EQ(window_->edAddr->Text(), QString::number(row.address));
+    if (row.unchanged) {
+      EXPECT_EQ(window_->cbAddress->ItemIndex(), 1);
+      EXPECT_EQ(window_->StatusBar1->PanelText(2), "before");
+    } else {
+      EXPECT_EQ(window_->cbAddress->ItemIndex(), 2);
+      EXPECT_EQ(window_->StatusBar1->PanelText(2), "Unique number " + QString::number(row.address));
+    }
+    // The wizard's list is not the settings column's.
+    EXPECT_EQ(items(window_->cbStepAddress), (QStringList{"  3", "  5", "  9"}));
+    // The sensor has the number the tool now addresses.
+    EXPECT_TRUE(line.sensor(row.address).has_value());
+    EXPECT_EQ(line.sensors().size(), 3u);
+    // Back at rest.
+    EXPECT_FALSE(window_->btOk->Visible());
+    EXPECT_FALSE(window_->btCancel->Visible());
+    EXPECT_TRUE(window_->btChangeAddr->Visible());
+    EXPECT_FALSE(window_->edAddr->Enabled());
+    EXPECT_EQ(window_->lbAddr2->Caption(), MsgCurrentNumberLabel);
+    EXPECT_EQ(window_->lbAddr2->Font().Height(), 18);
+    EXPECT_EQ(window_->lbAddr2->Width(), 121);
+    EXPECT_EQ(window_->lbAddr2->Left(), 44);
+  }
+}
+
+TEST_F(NumberWindow, ATextThatIsNoNumberChangesNothing) {
+  // Only code can put such a text in the edit; it must not cost the sensor
+  // its place in the list.
+  for (const char* text : {"7x", "", " 7"}) {
+    SCOPED_TRACE(text);
+    sim::SimulatedLine& line = serve({3, 5}, 5);
+    const int boxesBefore = run_->messages.count();
+    window_->btChangeAddr->Click();
+    window_->edAddr->SetText(QString::fromLatin1(text));
+    window_->btOk->Click();
+    EXPECT_EQ(messages().mid(boxesBefore), QStringList{"Empty value entered"});
+    EXPECT_TRUE(framesOf(line).empty());
+    EXPECT_EQ(items(window_->cbAddress), (QStringList{"  3", "  5"}));
+    EXPECT_EQ(window_->cbAddress->ItemIndex(), 1);
+    EXPECT_EQ(TheDevice->address, 5);
+  }
+}
+
+TEST_F(NumberWindow, CancelRestoresTheEditAndSendsNothing) {
+  sim::SimulatedLine& line = serve({3, 5}, 5);
+  showWizardNumberStep();
+  for (const Place& p : {settings(), wizard()}) {
+    SCOPED_TRACE(p.name);
+    enter(p, "7");
+    p.cancel->Click();
+    EXPECT_EQ(p.edit->Text(), "5");
+    EXPECT_FALSE(p.edit->Enabled());
+    EXPECT_FALSE(p.confirm->Visible());
+    EXPECT_FALSE(p.cancel->Visible());
+    EXPECT_TRUE(p.start->Visible());
+    EXPECT_EQ(p.label->Caption(), MsgCurrentNumberLabel);
+  }
+  EXPECT_TRUE(framesOf(line).empty());
+  EXPECT_TRUE(run_->messages.texts().isEmpty());
+  EXPECT_EQ(items(window_->cbAddress), (QStringList{"  3", "  5"}));
+  EXPECT_EQ(TheDevice->address, 5);
+}
+
+TEST_F(NumberWindow, ThePollingFollowsTheNewNumber) {
+  sim::SimulatedLine& line = serve({5}, 5);
+  InfoThread->Start();
+  ASSERT_TRUE(waitFor([&] { return count(ui::DisplayEvent::DeviceInfo) >= 2; }));
+
+  enter(settings(), "7");
+  window_->btOk->Click();
+  ASSERT_EQ(TheDevice->address, 7);
+  const std::size_t changedAt = [&] {
+    const auto frames = framesOf(line);
+    return static_cast<std::size_t>(std::find(frames.begin(), frames.end(), settingFrame(5, 0, 7)) - frames.begin());
+  }();
+  ASSERT_LT(changedAt, line.frames().size());
+
+  const int infoBefore = count(ui::DisplayEvent::DeviceInfo);
+  ASSERT_TRUE(waitFor([&] { return count(ui::DisplayEvent::DeviceInfo) >= infoBefore + 3; }));
+  ui::stopPollingThread();
+
+  const auto frames = framesOf(line);
+  int toOld = 0, toNew = 0;
+  for (std::size_t i = changedAt + 1; i < frames.size(); ++i) {
+    if (frames[i] == poll_test::stateFrame(7) || frames[i] == poll_test::controlFrame(7, KeyNone)) ++toNew;
+    else if (frames[i][0] == 5) ++toOld;
+    else ADD_FAILURE() << "unexpected frame to " << int(frames[i][0]);
+  }
+  // Only an exchange that had taken the number before the change can still
+  // go to the old one.
+  EXPECT_LE(toOld, 1);
+  EXPECT_GE(toNew, 6);
+  EXPECT_EQ(line.sensor(7)->number, 7);
+  EXPECT_EQ(window_->StatusBar1->PanelText(2), "Unique number 7");
+}
+
+}  // namespace
+}  // namespace number_test
