@@ -122,7 +122,10 @@ TEST_F(Finish, ASensorThatDoesNotReportNormalModeKeepsTheThresholdStep) {
     window_->Timer_Tres->OnTimer(window_->Timer_Tres);
     EXPECT_EQ(window_->lbStatus->Caption(), MsgNotBackToNormal);
 
-    // Once the sensor behaves, Done finishes.
+    // Once the sensor behaves, Done finishes, and the notice is gone when
+    // success is told.
+    QString statusAtBox;
+    run_->messages.onShow = [&](const platform::MessageBoxCall&) { statusAtBox = window_->lbStatus->Caption(); };
     line_->clearFault(1);
     line_->updateSensor(1, [](sim::SensorConfig& s) {
       s.modeBitsOverride = -1;
@@ -132,6 +135,7 @@ TEST_F(Finish, ASensorThatDoesNotReportNormalModeKeepsTheThresholdStep) {
     EXPECT_EQ(WizardStep, 7);
     EXPECT_EQ(line_->sensor(1)->mode, 0);
     EXPECT_EQ(run_->messages.count(), 1);
+    EXPECT_NE(statusAtBox, MsgNotBackToNormal);
     TearDown();
     SetUp();
   }

@@ -265,7 +265,12 @@ bool finish(TfrmMain& m) {
 void stepClick(TfrmMain& m, bool forward) {
   const int step = WizardStep;
   if (step < (forward ? 1 : 2) || step > 6) return;
-  setFinishNotice(m, false);
+  // The notice of a finish that did not take is stale once the installer
+  // acts again; what follows tells anew.
+  if (finishNoticeShown(m)) {
+    m.lbStatus->SetCaption(QString());
+    setFinishNotice(m, false);
+  }
   m.Timer_RxPower->SetEnabled(false);
   m.Timer_Ust->SetEnabled(false);
   m.Timer_Tres->SetEnabled(false);
