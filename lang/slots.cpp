@@ -79,6 +79,7 @@ QString MsgNext;
 QString MsgToAdjustMode;
 QString MsgToThresholdMode;
 QString MsgThresholdChanging;
+QString MsgNotBackToNormal;
 
 namespace lang {
 namespace {
@@ -161,6 +162,7 @@ constexpr std::array<QString*, kSlotCount> kSlots = {
     &MsgToAdjustMode,
     &MsgToThresholdMode,
     &MsgThresholdChanging,
+    &MsgNotBackToNormal,
 };
 }  // namespace
 

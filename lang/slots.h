@@ -87,6 +87,7 @@ extern QString MsgNext;
 extern QString MsgToAdjustMode;
 extern QString MsgToThresholdMode;
 extern QString MsgThresholdChanging;
+extern QString MsgNotBackToNormal;
 
 namespace lang {
 

@@ -141,6 +141,7 @@ constexpr std::array<std::string_view, kTargetCount> kNames = {
     "MsgToAdjustMode",
     "MsgToThresholdMode",
     "MsgThresholdChanging",
+    "MsgNotBackToNormal",
 };
 }  // namespace
 

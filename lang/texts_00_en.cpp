@@ -145,6 +145,7 @@ constexpr Entry kEntries[] = {
     {T::MsgToAdjustMode, u"Switching to adjustment mode…"},
     {T::MsgToThresholdMode, u"Switching to threshold mode…"},
     {T::MsgThresholdChanging, u"Threshold change…"},
+    {T::MsgNotBackToNormal, u"The sensor did not return to normal mode. Check the connection and click \"Done\" again."},
 };
 static_assert(targetsUnique(kEntries));
 }  // namespace

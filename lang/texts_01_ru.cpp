@@ -146,6 +146,7 @@ constexpr Entry kEntries[] = {
     {T::MsgToAdjustMode, u"Переход в режим юстировки..."},
     {T::MsgToThresholdMode, u"Переход в режим установки порога..."},
     {T::MsgThresholdChanging, u"Изменение порога..."},
+    {T::MsgNotBackToNormal, u"Извещатель не вернулся в дежурный режим. Проверьте связь и нажмите \"Готово\" ещё раз."},
 };
 static_assert(targetsUnique(kEntries));
 }  // namespace

@@ -145,6 +145,7 @@ constexpr Entry kEntries[] = {
     {Target::MsgToAdjustMode, u"Umschalten in den Ausrichtmodus…"},
     {Target::MsgToThresholdMode, u"Umschalten in den Modus Schwelleneinstellung…"},
     {Target::MsgThresholdChanging, u"Schwelle wird geändert…"},
+    {Target::MsgNotBackToNormal, u"Der Melder ist nicht in den Überwachungsbetrieb zurückgekehrt. Prüfen Sie die Verbindung und klicken Sie erneut auf \"Fertig\"."},
 };
 }  // namespace
 

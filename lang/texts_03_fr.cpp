@@ -144,6 +144,7 @@ constexpr Entry kEntries[] = {
     {Target::MsgToAdjustMode, u"Passage en mode alignement…"},
     {Target::MsgToThresholdMode, u"Passage en mode réglage du seuil…"},
     {Target::MsgThresholdChanging, u"Modification du seuil…"},
+    {Target::MsgNotBackToNormal, u"Le détecteur n'est pas revenu en mode surveillance. Vérifiez la liaison et cliquez de nouveau sur \"Terminer\"."},
 };
 }  // namespace
 

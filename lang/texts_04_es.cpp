@@ -145,6 +145,7 @@ constexpr Entry kEntries[] = {
     {Target::MsgToAdjustMode, u"Cambiando al modo de alineación…"},
     {Target::MsgToThresholdMode, u"Cambiando al modo de ajuste del umbral…"},
     {Target::MsgThresholdChanging, u"Cambiando el umbral…"},
+    {Target::MsgNotBackToNormal, u"El detector no ha vuelto al modo de vigilancia. Compruebe la conexión y haga clic de nuevo en \"Finalizar\"."},
 };
 }  // namespace
 

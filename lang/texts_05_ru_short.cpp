@@ -25,6 +25,7 @@ constexpr Entry kEntries[] = {
     {T::lbSpeed2, u"2- высокая скорость (до 10 м/с)\r\n1- средняя скорость (до 4 м/с)\r\n0- низкая скорость (до 1 м/с)"},
     {T::lbWaitTres, u"Установка порога..."},
     {T::lbCountDevice, u"Найдено : 0"},
+    {T::MsgNotBackToNormal, u"Извещатель не вернулся в дежурный режим. Проверьте связь и завершите настройку ещё раз."},
 };
 static_assert(targetsUnique(kEntries));
 }  // namespace

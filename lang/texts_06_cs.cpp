@@ -145,6 +145,7 @@ constexpr Entry kEntries[] = {
     {T::MsgToAdjustMode, u"Přechod do režimu seřízení…"},
     {T::MsgToThresholdMode, u"Přechod do režimu nastavení prahu…"},
     {T::MsgThresholdChanging, u"Změna prahu…"},
+    {T::MsgNotBackToNormal, u"Detektor se nevrátil do režimu střežení. Zkontrolujte spojení a klikněte znovu na \"Hotovo\"."},
 };
 static_assert(targetsUnique(kEntries));
 }  // namespace

@@ -74,6 +74,7 @@ constexpr Entry kEntries[] = {
     {T::MsgCurrentNumber, u"현재 센서 번호 "},
     {T::MsgEnterNewNumber, u". Introduce the new number"},
     {T::MsgEmptyValue, u"빈 값이 입력되었습니다"},
+    {T::MsgNotBackToNormal, u"센서가 정상 모드로 돌아가지 않았습니다. 연결을 확인하고 설정을 다시 완료하십시오."},
 };
 static_assert(targetsUnique(kEntries));
 }  // namespace

@@ -145,6 +145,7 @@ constexpr Entry kEntries[] = {
     {T::MsgToAdjustMode, u"Prelazak u režim usmeravanja…"},
     {T::MsgToThresholdMode, u"Prelazak u režim podešavanja praga…"},
     {T::MsgThresholdChanging, u"Promena praga…"},
+    {T::MsgNotBackToNormal, u"Senzor se nije vratio u režim nadzora. Proverite vezu i ponovo kliknite \"Gotovo\"."},
 };
 static_assert(targetsUnique(kEntries));
 }  // namespace

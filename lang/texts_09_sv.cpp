@@ -145,6 +145,7 @@ constexpr Entry kEntries[] = {
     {Target::MsgToAdjustMode, u"Växlar till inriktningsläge…"},
     {Target::MsgToThresholdMode, u"Växlar till tröskelläge…"},
     {Target::MsgThresholdChanging, u"Tröskeln ändras…"},
+    {Target::MsgNotBackToNormal, u"Detektorn återgick inte till bevakningsläge. Kontrollera anslutningen och klicka på \"Klar\" igen."},
 };
 }  // namespace
 

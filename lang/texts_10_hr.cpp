@@ -148,6 +148,7 @@ constexpr Entry kEntries[] = {
     {T::MsgToAdjustMode, u"Prelazak u način usmjeravanja…"},
     {T::MsgToThresholdMode, u"Switching to threshold mode…"},
     {T::MsgThresholdChanging, u"Promjena praga…"},
+    {T::MsgNotBackToNormal, u"Senzor se nije vratio u način nadzora. Provjerite vezu i ponovno kliknite \"Done\"."},
 };
 static_assert(targetsUnique(kEntries));
 }  // namespace

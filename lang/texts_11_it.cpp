@@ -146,6 +146,7 @@ constexpr Entry kEntries[] = {
     {Target::MsgToAdjustMode, u"Passaggio alla modalità di allineamento…"},
     {Target::MsgToThresholdMode, u"Passaggio alla modalità soglia…"},
     {Target::MsgThresholdChanging, u"Modifica della soglia…"},
+    {Target::MsgNotBackToNormal, u"Il sensore non è tornato alla modalità di sorveglianza. Controllare il collegamento e fare di nuovo clic su \"Fine\"."},
 };
 }  // namespace
 

@@ -185,7 +185,11 @@ TEST(SetLanguage, PutsEveryEntryOnItsTargetAndLeavesTheRest) {
 TEST(SetLanguage, CodesWithoutATableApplyTheShortSet) {
   const Snapshot shortSet = applied({5});
   EXPECT_EQ(shortSet.title, QStringLiteral("Настройка извещателей Талвир v2.70"));
-  for (const QString& slot : shortSet.messages) EXPECT_TRUE(slot.isEmpty());
+  // It names no slot but the finish's notice, which every code has.
+  for (std::size_t i = 0; i < shortSet.messages.size(); ++i) {
+    const auto target = static_cast<Target>(lang::kFirstSlot + static_cast<int>(i));
+    EXPECT_EQ(shortSet.messages[i].isEmpty(), target != T::MsgNotBackToNormal) << lang::targetName(target);
+  }
   for (int code : {-1, 13, 255, INT_MIN, INT_MAX}) {
     EXPECT_TRUE(applied({code}) == shortSet) << code;
   }

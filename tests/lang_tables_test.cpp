@@ -244,7 +244,7 @@ TEST_P(FullTable, NamesEveryTargetButTheLinkError) {
   std::set<Target> named;
   for (const lang::Entry& e : lang::languageTable(GetParam())) named.insert(e.target);
   const std::set<Target> want = allTargetsBut({T::MsgLinkError});
-  ASSERT_EQ(want.size(), 136u);
+  ASSERT_EQ(want.size(), 137u);
   for (Target t : want) EXPECT_TRUE(named.count(t)) << nameOf(t) << " missing";
   for (Target t : named) EXPECT_TRUE(want.count(t)) << nameOf(t) << " not expected";
 }
@@ -359,11 +359,11 @@ TEST_P(FullTable, LowZoneIsAWarningNotTheTuningAdvice) {
 // ---------------------------------------------------------------------------
 // The short Russian set and the older Korean set
 
-TEST(ShortSet, NamesTheCaptionAndFourteenLabels) {
+TEST(ShortSet, NamesTheCaptionFourteenLabelsAndTheFinishNotice) {
   const std::set<Target> want = {T::WindowCaption, T::sLabel1,   T::lbAddress, T::lbAddress2,
                                  T::lbRxPower,     T::lbRxPower2, T::lbLetter, T::lbLetter2,
                                  T::sLabel7,       T::lbUst,     T::lbTres,    T::lbSpeed,
-                                 T::lbSpeed2,      T::lbWaitTres, T::lbCountDevice};
+                                 T::lbSpeed2,      T::lbWaitTres, T::lbCountDevice, T::MsgNotBackToNormal};
   std::set<Target> named;
   for (const auto& [target, text] : textsOf(5)) {
     named.insert(target);
@@ -372,19 +372,19 @@ TEST(ShortSet, NamesTheCaptionAndFourteenLabels) {
   EXPECT_EQ(named, want);
 }
 
-TEST(KoreanSet, NamesItsSixtyThreeEntries) {
+TEST(KoreanSet, NamesItsSixtyFourEntries) {
   std::set<Target> want = {
       T::WindowCaption, T::sLabel1,      T::lbAddress,   T::lbAddress2,     T::lbRxPower,
       T::lbRxPower2,    T::lbLetter,     T::lbLetter2,   T::sLabel7,        T::lbUst,
       T::lbUst2,        T::lbTres,       T::lbTres2,     T::lbSpeed,        T::lbSpeed2,
       T::lbWaitTres,    T::lbCountDevice, T::sLabel3,    T::sLabel2,        T::sButton1,
       T::btNext,        T::btCloseSetting, T::lbAddr,    T::lbAddr2,        T::btChangeAddr,
-      T::btOk,          T::btCancel,     T::btStepCancel, T::StatusPanel4};
+      T::btOk,          T::btCancel,     T::btStepCancel, T::StatusPanel4, T::MsgNotBackToNormal};
   want.insert(kSearchGroup.begin(), kSearchGroup.end());
   for (int i = static_cast<int>(T::MsgLinkError); i <= static_cast<int>(T::MsgEmptyValue); ++i) {
     want.insert(static_cast<Target>(i));
   }
-  ASSERT_EQ(want.size(), 63u);
+  ASSERT_EQ(want.size(), 64u);
   std::set<Target> named;
   for (const auto& [target, text] : textsOf(7)) {
     named.insert(target);

@@ -326,6 +326,7 @@ void TfrmMain::createControls() {
   lbStepAddress2 = makeLabel(PanelAddress, "lbStepAddress2", {10, 95, 249, 38}, black(-16),
                              Centre | Wrap);
   cbStepAddress = makeCombo(PanelAddress, "cbStepAddress", {180, 33, 75, 42}, black(34));
+  cbStepAddress->SetStyle(csDropDownList);  // only a found number can be chosen
 
   PanelNumberChange =
       makePanel(PanelSetup, "PanelNumberChange", {123, 106, 320, 213}, alNone, bvNone, Hidden);
@@ -361,6 +362,7 @@ void TfrmMain::createControls() {
   lbStepSpeed3 = makeLabel(PanelSpeed, "lbStepSpeed3", {80, 19, 23, 19}, black(-16));
   cbStepSpeed = makeCombo(PanelSpeed, "cbStepSpeed", {246, 15, 95, 34}, black(26), kSpeedItems,
                           QStringLiteral("  0"));
+  cbStepSpeed->SetStyle(csDropDownList);  // only one of the three ranges can be chosen
 
   PanelUst = makePanel(PanelSetup, "PanelUst", {123, 106, 320, 213}, alNone, bvNone, Hand | Hidden);
   lbStepUst = makeLabel(PanelUst, "lbStepUst", {16, 48, 158, 50}, blackVerdana(18),
@@ -378,7 +380,9 @@ void TfrmMain::createControls() {
   StepPaintBox1 = new TPaintBox(PanelSetup, "StepPaintBox1");
   applyCommon(StepPaintBox1, {135, 70, 100, 350}, Hidden);
   Image4 = new TImage(PanelSetup, "Image4");
-  applyCommon(Image4, {270, 70, 47, 350}, 0);
+  // Hidden until the threshold step shows it: it takes the scale's clicks,
+  // and shown over the other steps' panels it would take theirs.
+  applyCommon(Image4, {270, 70, 47, 350}, Hidden);
   Image4->SetTransparent(true);
   // A picture box lies beneath the panels beside it, as on the original
   // platform: this one stays visible and would take the clicks meant for

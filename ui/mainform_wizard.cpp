@@ -1,32 +1,472 @@
 // The six-step setup wizard: navigation, the measurement steps' timers and
 // the threshold step's controls.
+//
+// Everything here runs on the user-interface thread. Until the finish
+// starts the polling thread, the wizard's handlers are the only senders on
+// the line; each exchange and each pause blocks the window.
 
+#include <QVariant>
+
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "lang/language.h"
+#include "lang/slots.h"
+#include "link/device.h"
+#include "link/frames.h"
+#include "platform/vcl_dialogs.h"
+#include "platform/vcl_thread.h"
 #include "ui/MainForm.h"
+#include "ui/TestThread.h"
+#include "ui/format.h"
 
-void TfrmMain::btNextStepClick(TObject* /*Sender*/) {}
+namespace {
 
-void TfrmMain::btBackClick(TObject* /*Sender*/) {}
+constexpr double kRawPerPixel = 0.533;
 
-void TfrmMain::cbStepAddressChange(TObject* /*Sender*/) {}
+// What a step brings with it, whichever way it is entered. Step 1's title
+// depends on how the wizard began and is chosen where it is set.
+struct StepInfo {
+  const QString* title;
+  TTimer* TfrmMain::*timer;  // the step's own reading timer, or none
+  bool identify;             // Timer_ReqID runs on the step
+  bool greenOnArrival;       // shStatus turns green on arrival
+};
 
-void TfrmMain::cbStepSpeedChange(TObject* /*Sender*/) {}
+const StepInfo kSteps[7] = {
+    {nullptr, nullptr, false, false},                                // (no step 0)
+    {nullptr, nullptr, true, false},                                 // 1 number or choice of sensor
+    {&MsgStepSupply, &TfrmMain::Timer_RxPower, false, false},        // 2 supply
+    {&MsgStepLetter, nullptr, true, false},                          // 3 letter (its own colour)
+    {&MsgStepSpeed, nullptr, true, true},                            // 4 speed
+    {&MsgStepAdjust, &TfrmMain::Timer_Ust, false, true},             // 5 adjustment
+    {&MsgStepThreshold, &TfrmMain::Timer_Tres, false, true},         // 6 threshold
+};
 
-void TfrmMain::Timer_RxPowerTimer(TObject* /*Sender*/) {}
+// Font size of the step title in points for each step change (rows: forward
+// to 2..6, then back to 1..5) and language code (columns below); 0 keeps
+// the size. The codes without a column keep it too.
+constexpr int kTitleColumns[10] = {0, 1, 2, 3, 4, 6, 8, 9, 10, 11};
+constexpr int kTitleSizes[10][10] = {
+    {18, 18, 16, 15, 16, 18, 15, 16, 16, 16},  // forward to 2
+    {18, 18, 13, 15, 16, 18, 16, 18, 18, 16},  // forward to 3
+    {16, 16, 13, 15, 16, 16, 16, 18, 18, 0},   // forward to 4
+    {16, 16, 16, 16, 16, 18, 16, 18, 18, 18},  // forward to 5
+    {16, 16, 16, 16, 16, 16, 16, 16, 16, 18},  // forward to 6
+    {18, 18, 14, 18, 16, 18, 18, 18, 16, 16},  // back to 1
+    {18, 18, 16, 18, 16, 18, 18, 16, 18, 16},  // back to 2
+    {18, 18, 13, 18, 16, 18, 18, 18, 18, 16},  // back to 3
+    {16, 16, 12, 16, 16, 16, 16, 18, 18, 16},  // back to 4
+    {16, 16, 16, 16, 16, 16, 16, 18, 18, 16},  // back to 5
+};
 
-void TfrmMain::Timer_UstTimer(TObject* /*Sender*/) {}
+int titleSize(int row, int languageCode) {
+  for (int column = 0; column < 10; ++column)
+    if (kTitleColumns[column] == languageCode) return kTitleSizes[row][column];
+  return 0;
+}
 
-void TfrmMain::Timer_TresTimer(TObject* /*Sender*/) {}
+// Set on the window while the finish has left the sensor out of normal
+// mode and said so in the footer: the threshold step's ticks must not write
+// over that notice before the installer has read it and clicked again.
+constexpr const char* kFinishNotice = "wizardFinishNotice";
 
-void TfrmMain::btStepMinusClick(TObject* /*Sender*/) {}
+bool finishNoticeShown(const TfrmMain& m) { return m.property(kFinishNotice).toBool(); }
+void setFinishNotice(TfrmMain& m, bool shown) { m.setProperty(kFinishNotice, shown); }
 
-void TfrmMain::btStepPlusClick(TObject* /*Sender*/) {}
+std::vector<TControl*> thresholdControls(TfrmMain& m) {
+  return {m.btStepPlus, m.btStepMinus, m.StepPaintBox1, m.cStepZone1, m.Image4,       m.Label5,
+          m.Label6,     m.Label7,      m.Label8,        m.edStepTres, m.lbTresholLevel};
+}
 
-void TfrmMain::StepPaintBox1MouseDown(TObject* /*Sender*/, TMouseButton /*Button*/,
-                                      TShiftState /*Shift*/, int /*X*/, int /*Y*/) {}
+// What a step shows in the work area.
+std::vector<TControl*> stepControls(TfrmMain& m, int step) {
+  switch (step) {
+    case 1:
+      if (NumberChangeFirst == 1) return {m.PanelNumberChange};
+      return {m.PanelAddress};
+    case 2: return {m.PanelRxPower};
+    case 3: return {m.PanelLetter};
+    case 4: return {m.PanelSpeed};
+    case 5: return {m.PanelUst};
+    case 6: return thresholdControls(m);
+    default: return {};
+  }
+}
 
-void TfrmMain::StepPaintBox1Click(TObject* /*Sender*/) {}
+void centre(TControl* control, int width) { control->SetLeft((width - control->Width()) / 2); }
 
-void TfrmMain::Image4MouseDown(TObject* /*Sender*/, TMouseButton /*Button*/, TShiftState /*Shift*/,
-                               int /*X*/, int /*Y*/) {}
+void centreStatus(TfrmMain& m) { centre(m.lbStatus, m.shStatus->Width()); }
 
-void TfrmMain::Image4Click(TObject* /*Sender*/) {}
+// The footer's text as the threshold step writes it: held while the
+// finish's notice stands.
+void setStepStatus(TfrmMain& m, const QString& text) {
+  if (!finishNoticeShown(m)) m.lbStatus->SetCaption(text);
+}
+
+// A lost reply on the adjustment or threshold step: the installer sees it
+// in the footer as the polling shows it, and the values held stay.
+void showStepLinkLost(TfrmMain& m) {
+  m.shStatus->Brush().SetColor(clGray);
+  setStepStatus(m, MsgLinkError);
+  centreStatus(m);
+}
+
+bool statusRead(unsigned char* reply) {
+  return TheDevice->SendControl(TheDevice->address, ControlParam, KeyNone, reply) == 0;
+}
+
+// One press of the mode key; what its reply says is left to the status
+// reads that follow.
+void modeKey() {
+  unsigned char reply[ExchangeResultSize] = {};
+  TheDevice->SendControl(TheDevice->address, ControlParam, KeyMode, reply);
+}
+
+// Volts of a level or threshold count, formed in double from the
+// single-precision scale factor, so that the band borders fall where the
+// one-decimal text shows them.
+double voltsOf(int raw) { return static_cast<double>(raw) * static_cast<double>(LevelScale); }
+
+QString voltsText(int raw) { return ui::formatOneDecimal(static_cast<float>(voltsOf(raw))); }
+
+int lineY(int height, int raw, int offset) {
+  return static_cast<int>(std::trunc(height - raw / kRawPerPixel + offset));
+}
+
+void drawStepLine(TfrmMain& m, int raw) {
+  const int y = lineY(m.StepPaintBox1->Height(), raw, 0);
+  m.StepPaintBox1->Canvas().MoveTo(0, y);
+  m.StepPaintBox1->Canvas().LineTo(m.StepPaintBox1->Width(), y);
+}
+
+// Two mode keys with their pauses, the step's timer off meanwhile; the
+// next tick tells whether the sensor reached the wanted mode.
+void modeSwitch(TfrmMain& m, TTimer* timer, const QString& text) {
+  timer->SetEnabled(false);
+  modeKey();
+  setStepStatus(m, text);
+  centreStatus(m);
+  m.Repaint();
+  TThread::Sleep(ui::timing().modeKeyPauseMs);
+  modeKey();
+  TThread::Sleep(ui::timing().modeKeyPauseMs);
+  timer->SetEnabled(true);
+}
+
+void setTitle(TfrmMain& m, int step, int sizeRow) {
+  if (const int size = titleSize(sizeRow, LanguageIndex); size != 0) m.lbStep->Font().SetSize(size);
+  m.lbHint->Font().SetSize(12);
+  const QString& title = step == 1 ? (NumberChangeFirst == 1 ? MsgStepSetNumber : MsgStepChooseSensor)
+                                   : *kSteps[step].title;
+  m.lbStep->SetCaption(MsgStep + QString::number(step) + QStringLiteral(": ") + title);
+  centre(m.lbStep, m.PanelStep->Width());
+}
+
+QString hintOf(int step, bool back) {
+  switch (step) {
+    case 1:
+      if (NumberChangeFirst == 1) return MsgSetNumberHint;
+      return back ? MsgChooseSensorHint + MsgClickNext : MsgChooseSensorHint;
+    case 2: return MsgSupplyHint;
+    case 4: return MsgSpeedHint;
+    case 5: return MsgAdjustStepHint + MsgBackNext;
+    case 6: return MsgThresholdStepHint + MsgBackDone;
+    default: return {};  // step 3: the letter rule's
+  }
+}
+
+// Letter 0: no letter set on the receiver. The installer may still go on.
+void applyLetterRule(TfrmMain& m, int letter) {
+  const bool set = letter >= 1 && letter <= 7;
+  m.edStepLetter->SetText(set ? QString::number(letter) : QStringLiteral("?"));
+  m.shStatus->Brush().SetColor(set ? clGreen : clRed);
+  m.lbStepLetter2->SetCaption(set ? MsgLetterOk : MsgLetterWrong);
+  m.lbStepLetter2->SetVisible(!set);
+  m.lbHint->SetCaption(set ? MsgLetterHintOk : MsgLetterHintFix);
+}
+
+// Selects the item of a speed code without raising the list's change, so
+// no speed is sent; an unknown code leaves the selection.
+void applySpeedRule(TComboBox* list, int code) {
+  const int item = code == 1 ? 0 : code == 2 ? 1 : code == 4 ? 2 : -1;
+  if (item >= 0) list->SetItemIndex(item);
+}
+
+// One step change, forward or back, between neighbouring steps 1 to 6.
+void moveTo(TfrmMain& m, int from, int to) {
+  const bool back = to < from;
+  VELMTARVEK1& device = *TheDevice;
+
+  if (from == 6) {
+    // Out of threshold mode; the adjustment timer brings the sensor on.
+    m.Timer_ReqID->SetEnabled(false);
+    modeKey();
+    TThread::Sleep(ui::timing().leaveThresholdPauseMs);
+  }
+  if (from == 2 && to == 3) {
+    unsigned char reply[ExchangeResultSize] = {};
+    if (statusRead(reply)) storeStatus(device, reply, StoreLetter | StoreSpeed);
+  }
+
+  for (TControl* c : stepControls(m, from)) c->Hide();
+  for (TControl* c : stepControls(m, to)) c->Show();
+  setTitle(m, to, back ? 5 + (to - 1) : to - 2);
+  if (to != 3) m.lbHint->SetCaption(hintOf(to, back));
+
+  if (to == 3) applyLetterRule(m, device.letter);
+  if (to == 4) {
+    m.lbStepSpeed2->Hide();
+    applySpeedRule(m.cbStepSpeed, device.speedCode);
+  }
+  if (kSteps[to].greenOnArrival) m.shStatus->Brush().SetColor(clGreen);
+  if (back && (to == 4 || (to == 1 && NumberChangeFirst == 1))) m.lbStatus->SetCaption(QString());
+
+  if (TTimer* TfrmMain::*timer = kSteps[to].timer) (m.*timer)->SetEnabled(true);
+  m.Timer_ReqID->SetEnabled(kSteps[to].identify);
+  m.btBack->SetEnabled(to != 1);
+  if (to == 6) m.btNextStep->SetCaption(MsgDone);
+  if (from == 6) m.btNextStep->SetCaption(MsgNext);
+}
+
+// The last step: the sensor back to normal mode, then the monitor. Tells
+// success only when the sensor reports normal mode; otherwise the wizard
+// stays on the threshold step. Returns whether it finished.
+bool finish(TfrmMain& m) {
+  bool normal = false;
+  for (int press = 0; press < 3 && !normal; ++press) {
+    modeKey();
+    TThread::Sleep(ui::timing().modeKeyPauseMs);
+    unsigned char reply[ExchangeResultSize] = {};
+    if (statusRead(reply)) normal = storeStatus(*TheDevice, reply, StoreRawValue).modeBits == ModeBitsNormal;
+  }
+  if (!normal) {
+    m.Timer_Tres->SetEnabled(true);
+    m.lbStatus->SetCaption(MsgNotBackToNormal);
+    setFinishNotice(m, true);
+    return false;
+  }
+
+  m.Timer_ReqID->SetEnabled(true);
+  ShowMessage(MsgSetupComplete);
+  m.Timer_ReqID->SetEnabled(false);
+  m.PanelSetup->Hide();
+  m.PanelStep->Hide();
+  m.ShowMonitorPanels();
+  for (TControl* c : thresholdControls(m)) c->Hide();
+  m.Timer_Tres->SetEnabled(false);
+  InfoThread->Start();
+  applySpeedRule(m.cbSpeed, TheDevice->speedCode);
+  return true;
+}
+
+// The frame of every click of the two step buttons.
+void stepClick(TfrmMain& m, bool forward) {
+  const int step = WizardStep;
+  if (step < (forward ? 1 : 2) || step > 6) return;
+  // The notice of a finish that did not take is stale once the installer
+  // acts again; what follows tells anew.
+  if (finishNoticeShown(m)) {
+    m.lbStatus->SetCaption(QString());
+    setFinishNotice(m, false);
+  }
+  m.Timer_RxPower->SetEnabled(false);
+  m.Timer_Ust->SetEnabled(false);
+  m.Timer_Tres->SetEnabled(false);
+  m.StatusBar1->setPanelText(2, MsgUniqueNumber + QString::number(TheDevice->address.load()));
+
+  bool moved = true;
+  if (!forward) {
+    moveTo(m, step, step - 1);
+  } else if (step == 6) {
+    moved = finish(m);
+  } else {
+    moveTo(m, step, step + 1);
+  }
+  if (moved) WizardStep = static_cast<std::int16_t>(step + (forward ? 1 : -1));
+
+  m.lbStep->SetTop((m.sBevel1->Top() - m.lbStep->Height()) / 2);
+  centreStatus(m);
+  centre(m.lbState, m.shState->Width());
+}
+
+void stepScaleClick(TfrmMain& m, int height) {
+  m.lbStatus->SetCaption(MsgThresholdChanging);
+  const int held = TheDevice->thresholdRaw;
+  const int count = ui::scaleClickStepCount(height, ScaleClickY, held);
+  m.pbStepWaitTres->SetPosition(0);
+  m.pbStepWaitTres->Show();
+  m.StepThreshold(count, m.pbStepWaitTres);
+  m.StepPaintBox1->Repaint();
+  // The new threshold is known only at the next reading, which places the
+  // line and the buttons anew.
+  drawStepLine(m, held);
+  const int y = lineY(m.StepPaintBox1->Height(), held, 0);
+  m.btStepPlus->SetTop(y + 45);
+  m.btStepMinus->SetTop(m.btStepPlus->Top() + m.btStepPlus->Height() + 15);
+  m.pbStepWaitTres->Hide();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- navigation
+
+void TfrmMain::btNextStepClick(TObject* /*Sender*/) { stepClick(*this, true); }
+
+void TfrmMain::btBackClick(TObject* /*Sender*/) { stepClick(*this, false); }
+
+void TfrmMain::cbStepAddressChange(TObject* /*Sender*/) {
+  if (cbStepAddress->ItemIndex() < 0) return;
+  SwitchSensor(cbStepAddress, cbAddress);
+}
+
+// ------------------------------------------------------ measurement steps
+
+void TfrmMain::Timer_RxPowerTimer(TObject* /*Sender*/) {
+  unsigned char reply[ExchangeResultSize] = {};
+  if (statusRead(reply)) {
+    const float volts = storeStatus(*TheDevice, reply, StoreSupply).supplyVolts;
+    edStepRxPower->SetText(ui::formatOneDecimal(volts));
+    if (volts < 9.0f || volts > 30.0f) {
+      shStatus->Brush().SetColor(clRed);
+      lbStepRxPower2->SetCaption(MsgSupplyOutOfRange);
+    } else if (volts < 10.0f || volts > 29.0f) {
+      shStatus->Brush().SetColor(clYellow);
+      lbStepRxPower2->SetCaption(MsgSupplyNearLimit);
+    } else {
+      shStatus->Brush().SetColor(clGreen);
+      lbStepRxPower2->SetCaption(MsgSupplyNormal);
+    }
+    centre(lbStepRxPower2, PanelRxPower->Width());
+  }
+  centreStatus(*this);
+}
+
+void TfrmMain::cbStepSpeedChange(TObject* /*Sender*/) {
+  unsigned char reply[ExchangeResultSize] = {};
+  const std::uint8_t code = ui::speedCodeOfItem(cbStepSpeed->ItemIndex());
+  if (TheDevice->SendSpeed(TheDevice->address, ControlParam, code, reply) == 0)
+    storeStatus(*TheDevice, reply, StoreRawValue | StoreSpeed);
+}
+
+void TfrmMain::Timer_UstTimer(TObject* /*Sender*/) {
+  VELMTARVEK1& device = *TheDevice;
+  unsigned char first[ExchangeResultSize] = {};
+  if (!statusRead(first)) {
+    showStepLinkLost(*this);
+    return;
+  }
+  const int mode = storeStatus(device, first, 0).modeBits;
+  if (mode == ModeBitsNormal || mode == ModeBitsThreshold) {
+    modeSwitch(*this, Timer_Ust, MsgToAdjustMode);
+    return;
+  }
+  if (mode != ModeBitsAdjustment) return;
+
+  unsigned char reading[ExchangeResultSize] = {};
+  if (!statusRead(reading)) {
+    showStepLinkLost(*this);
+    return;
+  }
+  const int raw = storeStatus(device, reading, StoreRawValue).rawValue;
+  edStepUst->SetText(voltsText(raw));
+  const double volts = voltsOf(raw);
+  struct Band {
+    TColor color;
+    const QString* text;
+  };
+  const Band band = volts <= 0.1   ? Band{clRed, &MsgNoSignal}
+                    : volts <= 0.6 ? Band{clYellow, &MsgSignalLowZone}
+                    : volts < 2.7  ? Band{clGreen, &MsgSignalTuneToMax}
+                    : volts <= 3.0 ? Band{clYellow, &MsgSignalHighZone}
+                                   : Band{clNone, nullptr};
+  if (band.text != nullptr) {
+    shStatus->Brush().SetColor(band.color);
+    lbStatus->SetCaption(*band.text);
+    lbStatus->Font().SetSize(12);
+  }
+  centreStatus(*this);
+}
+
+void TfrmMain::Timer_TresTimer(TObject* /*Sender*/) {
+  VELMTARVEK1& device = *TheDevice;
+  unsigned char first[ExchangeResultSize] = {};
+  if (!statusRead(first)) {
+    showStepLinkLost(*this);
+    return;
+  }
+  const int mode = storeStatus(device, first, 0).modeBits;
+  if (mode == ModeBitsNormal || mode == ModeBitsAdjustment) {
+    modeSwitch(*this, Timer_Tres, MsgToThresholdMode);
+    return;
+  }
+  if (mode != ModeBitsThreshold) return;
+
+  unsigned char reading[ExchangeResultSize] = {};
+  if (!statusRead(reading)) {
+    showStepLinkLost(*this);
+    return;
+  }
+  const int raw = storeStatus(device, reading, StoreRawValue).rawValue;
+  device.thresholdRaw = static_cast<std::uint8_t>(raw);
+
+  unsigned char state[ExchangeResultSize] = {};
+  if (device.QueryState(device.address, state) == 0) device.lineState = decodeLineState(state, device.lineState);
+
+  edStepTres->SetText(voltsText(raw));
+  StepPaintBox1->Repaint();
+  drawStepLine(*this, raw);
+  const int height = StepPaintBox1->Height();
+  btStepPlus->SetTop(lineY(height, raw, 35));
+  lbTresholLevel->SetTop(lineY(height, raw, 63));
+  btStepMinus->SetTop(btStepPlus->Top() + btStepPlus->Height() + 20);
+
+  if (device.lineState == LineNorm) {
+    setStepStatus(*this, MsgNorm);
+    shStatus->Brush().SetColor(clGreen);
+    cStepZone1->SetForeColor(clGreen);
+    cStepZone1->SetProgress(0);
+  } else if (device.lineState == LineAlarm) {
+    setStepStatus(*this, MsgAlarm);
+    shStatus->Brush().SetColor(clRed);
+    cStepZone1->SetForeColor(clRed);
+    cStepZone1->SetProgress(cStepZone1->MaxValue());
+  }
+  centreStatus(*this);
+}
+
+// ---------------------------------------------------- threshold controls
+
+void TfrmMain::btStepMinusClick(TObject* /*Sender*/) {
+  pbStepWaitTres->SetPosition(0);
+  pbStepWaitTres->Show();
+  lbStatus->SetCaption(MsgThresholdChanging);
+  StepThreshold(1, pbStepWaitTres);
+  Repaint();
+  pbStepWaitTres->Hide();
+  StepPaintBox1->Repaint();
+}
+
+void TfrmMain::btStepPlusClick(TObject* /*Sender*/) {
+  // One level up is fifteen levels down on the sixteen-level ring.
+  pbStepWaitTres->SetPosition(0);
+  pbStepWaitTres->Show();
+  lbStatus->SetCaption(MsgThresholdChanging);
+  StepThreshold(15, pbStepWaitTres);
+  pbStepWaitTres->Hide();
+}
+
+void TfrmMain::StepPaintBox1MouseDown(TObject* /*Sender*/, TMouseButton /*Button*/, TShiftState /*Shift*/,
+                                      int /*X*/, int Y) {
+  ScaleClickY = Y;
+}
+
+void TfrmMain::StepPaintBox1Click(TObject* /*Sender*/) { stepScaleClick(*this, StepPaintBox1->Height()); }
+
+void TfrmMain::Image4MouseDown(TObject* /*Sender*/, TMouseButton /*Button*/, TShiftState /*Shift*/, int /*X*/,
+                               int Y) {
+  ScaleClickY = Y;
+}
+
+void TfrmMain::Image4Click(TObject* /*Sender*/) { stepScaleClick(*this, Image4->Height()); }

@@ -19,6 +19,8 @@ struct Timing {
   int pollPauseMs = 50;       // polling thread, before each poll
   int pollGapMs = 100;        // polling thread, between its two requests
   int sensorSwitchPauseMs = 500;  // before identifying a sensor chosen in a number list
+  int modeKeyPauseMs = 200;       // after each mode key of the wizard's mode switches and finish
+  int leaveThresholdPauseMs = 1000;  // after the mode key on the way back from the threshold step
 };
 Timing& timing();
 
