@@ -129,8 +129,10 @@ TEST_F(NumberWindow, ThePollingFollowsTheNewNumber) {
   }();
   ASSERT_LT(changedAt, line.frames().size());
 
+  // A poll that was in flight at the change counts one frame at most to the
+  // new number; three more whole polls follow it.
   const int infoBefore = count(ui::DisplayEvent::DeviceInfo);
-  ASSERT_TRUE(waitFor([&] { return count(ui::DisplayEvent::DeviceInfo) >= infoBefore + 3; }));
+  ASSERT_TRUE(waitFor([&] { return count(ui::DisplayEvent::DeviceInfo) >= infoBefore + 4; }));
   ui::stopPollingThread();
 
   const auto frames = framesOf(line);

@@ -222,13 +222,13 @@ TEST_F(Display, TheThresholdScreenPlacesLineAndButtonsForAChangedThreshold) {
     EXPECT_EQ(window_->lbTresholLevel->Top(), static_cast<int>(std::trunc(h - t / 0.533 + 63)));
     EXPECT_EQ(window_->btStepMinus->Top(), window_->btStepPlus->Top() + window_->btStepPlus->Height() + 15);
   };
-  const int y60 = static_cast<int>(std::trunc(h - 60 / 0.533));
   const int y66 = static_cast<int>(std::trunc(h - 66 / 0.533));
   window_->StepPaintBox1->Canvas().Clear();
 
   reading(ModeThreshold, 66);
   placedFor(60);
-  EXPECT_EQ(linesOn(window_->StepPaintBox1), (std::vector<int>{y60, y66}));
+  // The new threshold's line replaces the old one.
+  EXPECT_EQ(linesOn(window_->StepPaintBox1), (std::vector<int>{y66}));
   EXPECT_EQ(TheDevice->thresholdRaw, 66);
   EXPECT_EQ(TheDevice->acceptedThreshold, 66);
   EXPECT_EQ(TheDevice->drawnThreshold, 66);
@@ -279,6 +279,15 @@ TEST_F(Display, WithoutAModeAfterThresholdAReadingWithinACountChangesNothing) {
   EXPECT_EQ(TheDevice->drawnThreshold, 62);
   EXPECT_EQ(linesOn(window_->StepPaintBox1), (std::vector<int>{static_cast<int>(std::trunc(h - 60 / 0.533))}));
   EXPECT_EQ(TheDevice->layoutMode, ModeThreshold);
+}
+
+TEST_F(Display, AChangedThresholdLeavesOneLineOnTheMonitorsScale) {
+  const int h = window_->PaintBox1->Height();
+  TheDevice->thresholdRaw = 95;
+  reading(ModeNormal, 10);
+  reading(ModeThreshold, 127);  // the settings sequence changed it
+  reading(ModeNormal, 10);
+  EXPECT_EQ(linesOn(window_->PaintBox1), (std::vector<int>{static_cast<int>(std::trunc(h - 127 / 0.533))}));
 }
 
 TEST_F(Display, TheSupplyIsClassedAndTheCaretHiddenOnAChangeInNormalMode) {

@@ -58,8 +58,12 @@ int belowLine(int height, int raw, int offset) {
   return static_cast<int>(std::trunc(height - raw / kRawPerPixel + offset));
 }
 
+// A scale shows one threshold: the line drawn for an earlier one goes. The
+// canvas keeps what is drawn on it, so without this a changed threshold
+// would leave two lines on the scale.
 void drawThresholdLine(TPaintBox* box, int raw) {
   const int y = belowLine(box->Height(), raw, 0);
+  box->Canvas().Clear();
   box->Canvas().MoveTo(0, y);
   box->Canvas().LineTo(box->Width(), y);
 }
