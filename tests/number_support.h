@@ -14,18 +14,9 @@
 
 namespace number_test {
 
-using Frame = std::vector<std::uint8_t>;
-
-inline Frame settingFrame(int number, std::uint8_t selector, std::uint8_t value) {
-  const auto f = makeSettingRequest(static_cast<std::uint16_t>(number), selector, value);
-  return {f.begin(), f.end()};
-}
-
-inline std::vector<Frame> framesOf(const sim::SimulatedLine& line) {
-  std::vector<Frame> out;
-  for (const auto& f : line.frames()) out.push_back(f.bytes);
-  return out;
-}
+using test_frames::Frame;
+using test_frames::framesOf;
+using test_frames::settingFrame;
 
 inline const QString TakenMessage = QStringLiteral("Введенный адрес уже занят");
 

@@ -150,9 +150,10 @@ TEST_F(Monitor, OnlyTheUsersSpeedChoiceGoesToTheSensor) {
   window_->cbSpeed->SetItemIndex(2);
   EXPECT_TRUE(line.frames().empty()) << "an item set by code sends nothing";
 
-  for (int item : {2, 1, 0}) {
+  const std::pair<int, int> choices[] = {{2, 4}, {1, 2}, {0, 1}};  // item, speed code
+  for (const auto& [item, code] : choices) {
     window_->cbSpeed->userChoose(item);
-    EXPECT_EQ(line.sensor(5)->speedCode, ui::speedCodeOfItem(item));
+    EXPECT_EQ(line.sensor(5)->speedCode, code) << "item " << item;
   }
   const auto frames = line.frames();
   ASSERT_EQ(frames.size(), 3u);

@@ -57,15 +57,7 @@ class PollWindow : public ::testing::Test {
   sim::SimulatedLine& connect(std::vector<sim::SensorConfig> sensors = {sim::SensorConfig{}},
                               sim::LineOptions options = {}) {
     line_ = std::make_unique<sim::SimulatedLine>(sensors, options);
-    path_ = line_->slavePath();
-    PortSettings s;
-    s.portName = path_.c_str();
-    s.portNumber = 3;
-    s.baudIndex = 3;
-    s.timeoutMs = 150;
-    ThePortSettings = s;
-    ThePort->Configure(s);
-    EXPECT_EQ(ThePort->Open(), 0);
+    test_frames::openPortOn(*line_);
     TheDevice->address = static_cast<std::uint16_t>(sensors.empty() ? 1 : sensors.front().number);
     return *line_;
   }
@@ -78,7 +70,6 @@ class PollWindow : public ::testing::Test {
   ui_test::TimingOverride timing_;
   std::unique_ptr<ui_test::StartupRun> run_;
   std::unique_ptr<sim::SimulatedLine> line_;
-  std::string path_;
   TfrmMain* window_ = nullptr;
   std::vector<ui::DisplayEvent> events;
   int sounds = 0;

@@ -36,11 +36,7 @@ using test_frames::controlFrame;
 using test_frames::identifyFrame;
 using test_frames::stateFrame;
 
-inline std::vector<Frame> framesOf(const sim::SimulatedLine& line) {
-  std::vector<Frame> out;
-  for (const auto& f : line.frames()) out.push_back(f.bytes);
-  return out;
-}
+using test_frames::framesOf;
 
 // The requests of the first poll of sensor `number` that starts in a mode
 // needing `passes` passes of the mode cycle.

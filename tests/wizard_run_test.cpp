@@ -19,15 +19,7 @@ class WizardRun : public search_test::SearchWindow {
   void SetUp() override {
     // The step timers and the identify timer are driven by the test, so
     // the log holds only what the steps send.
-    timing_->reqIdMs = kNever;
-    timing_->rxPowerMs = kNever;
-    timing_->ustMs = kNever;
-    timing_->tresMs = kNever;
-    timing_->stepPauseMs = 1;
-    timing_->modeKeyPauseMs = 1;
-    timing_->leaveThresholdPauseMs = 1;
-    timing_->pollPauseMs = 1;
-    timing_->pollGapMs = 1;
+    driveTimersByHand(timing_);
     SearchWindow::SetUp();
   }
 

@@ -31,10 +31,7 @@ using search_test::Frame;
 using search_test::identifyFrame;
 using search_test::stateFrame;
 
-inline Frame speedFrame(int number, std::uint8_t code) {
-  const auto f = makeSpeedRequest(static_cast<std::uint16_t>(number), ControlParam, code);
-  return {f.begin(), f.end()};
-}
+using test_frames::speedFrame;
 
 // `count` copies of `frames` one after the other.
 inline std::vector<Frame> repeated(const std::vector<Frame>& frames, int count) {
@@ -50,19 +47,25 @@ inline std::vector<Frame> operator+(std::vector<Frame> a, const std::vector<Fram
 
 constexpr int kNever = 600000;
 
+// The step timers and the identify timer too slow to fire by themselves,
+// so the test ticks them; every pause shortened.
+inline void driveTimersByHand(ui_test::TimingOverride& timing) {
+  timing->reqIdMs = kNever;
+  timing->rxPowerMs = kNever;
+  timing->ustMs = kNever;
+  timing->tresMs = kNever;
+  timing->stepPauseMs = 1;
+  timing->modeKeyPauseMs = 1;
+  timing->leaveThresholdPauseMs = 1;
+  timing->sensorSwitchPauseMs = 1;
+  timing->pollPauseMs = 1;
+  timing->pollGapMs = 1;
+}
+
 class WizardWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    timing_->reqIdMs = kNever;
-    timing_->rxPowerMs = kNever;
-    timing_->ustMs = kNever;
-    timing_->tresMs = kNever;
-    timing_->stepPauseMs = 1;
-    timing_->modeKeyPauseMs = 1;
-    timing_->leaveThresholdPauseMs = 1;
-    timing_->sensorSwitchPauseMs = 1;
-    timing_->pollPauseMs = 1;
-    timing_->pollGapMs = 1;
+    driveTimersByHand(timing_);
     ui::resetSharedState();
     run_ = std::make_unique<ui_test::StartupRun>(QByteArray("[General]\r\nLanguage=0\r\n"));
     window_ = run_->createWindow();
@@ -82,15 +85,7 @@ class WizardWindow : public ::testing::Test {
   // empty.
   sim::SimulatedLine& openWizard(std::vector<sim::SensorConfig> sensors = {sim::SensorConfig{}}) {
     line_ = std::make_unique<sim::SimulatedLine>(sensors);
-    path_ = line_->slavePath();
-    PortSettings s;
-    s.portName = path_.c_str();
-    s.portNumber = 3;
-    s.baudIndex = 3;
-    s.timeoutMs = 150;
-    ThePortSettings = s;
-    ThePort->Configure(s);
-    EXPECT_EQ(ThePort->Open(), 0);
+    test_frames::openPortOn(*line_);
     for (const auto& sensor : sensors) {
       FoundTable[sensor.number] = 1;
       const QString item = QStringLiteral("  ") + QString::number(sensor.number);
@@ -129,7 +124,6 @@ class WizardWindow : public ::testing::Test {
   ui_test::TimingOverride timing_;
   std::unique_ptr<ui_test::StartupRun> run_;
   std::unique_ptr<sim::SimulatedLine> line_;
-  std::string path_;
   TfrmMain* window_ = nullptr;
 };
 

@@ -36,6 +36,7 @@
 
 #include <time.h>
 
+#include "bench_support.h"
 #include "link/device.h"
 #include "link/frames.h"
 #include "link/serial_port.h"
@@ -206,18 +207,9 @@ BaudResult runAt(int baudIndex, int polls, int displaySamples) {
 
 int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-
-  // A working folder and lock folder of its own, with a stored language.
   QTemporaryDir work;
   QTemporaryDir runtime;
-  qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-  QDir::setCurrent(work.path());
-  {
-    QFile settings(QStringLiteral("Settings.ini"));
-    if (!settings.open(QIODevice::WriteOnly)) return 1;
-    settings.write("[General]\r\nLanguage=0\r\n");
-  }
+  if (!bench::enterWorkFolder(work, runtime)) return 1;
   // The window's pictures, from the build's run folder, so the displays
   // draw what they draw in the tool.
   if (!QFile::link(QStringLiteral(VELMORA_RUN_DIR "/image"), QStringLiteral("image")))

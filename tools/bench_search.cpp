@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "link/serial_port.h"
 #include "platform/screen.h"
 #include "platform/vcl_application.h"
@@ -62,19 +63,9 @@ void report(const char* name, double limitMs, std::pair<double, double> m) {
 
 int main(int argc, char** argv) {
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-
-  // A working folder and lock folder of its own, with a stored language so
-  // the window starts on the search choice.
   QTemporaryDir work;
   QTemporaryDir runtime;
-  qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-  QDir::setCurrent(work.path());
-  {
-    QFile settings(QStringLiteral("Settings.ini"));
-    if (!settings.open(QIODevice::WriteOnly)) return 1;
-    settings.write("[General]\r\nLanguage=0\r\n");
-  }
+  if (!bench::enterWorkFolder(work, runtime)) return 1;
 
   TApplication application(argc, argv);
   application.Initialize();

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/vcl.h"
 #include "ui/timing.h"
@@ -294,6 +295,9 @@ class TfrmMain : public TForm {
   // the search text hidden: what answering No, the wizard's finish and the
   // end of the settings sequence all lead to.
   void ShowMonitorPanels();
+  // The threshold step's scale, its step buttons, gauge and labels, shown
+  // and hidden together.
+  std::vector<TControl*> ThresholdStepControls();
 
   // ---- operations shared by several workflows
   // Plays the alarm sound once when the sound is on and armed, then keeps it
@@ -359,6 +363,10 @@ QString makerWebPage();
 // in its place, null restores the default.
 using SoundPlayer = std::function<void(const QString& file)>;
 void setSoundPlayer(SoundPlayer player);
+
+// An entry of the number lists: two blanks and the sensor number, as the
+// search writes them and every reader takes them apart.
+QString numberListEntry(int number);
 
 // The speed code of an item of a speed list; 0 for no item.
 std::uint8_t speedCodeOfItem(int item);

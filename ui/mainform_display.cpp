@@ -8,12 +8,11 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 #include <iterator>
 #include <stdexcept>
+#include <vector>
 
 #include "lang/slots.h"
 #include "link/device.h"
@@ -21,13 +20,11 @@
 #include "ui/MainForm.h"
 #include "ui/TestThread.h"
 #include "ui/format.h"
+#include "ui/scale.h"
 
 namespace {
 
 constexpr TColor kNormalFieldColor = 0xF2F2F2;  // the edits' light grey: value in range
-
-// Pixels a raw count moves the threshold line on the 350-pixel scales.
-constexpr double kRawPerPixel = 0.533;
 
 ui::DisplayObserver& displayObserver() {
   static ui::DisplayObserver observer;
@@ -44,28 +41,6 @@ void enterDisplay(const char* method, ui::DisplayEvent event) {
   if (app != nullptr && QThread::currentThread() != app->thread())
     throw std::logic_error(std::string(method) + " must run on the user-interface thread");
   tell(event);
-}
-
-// Volts of a level or threshold count, formed in double from the
-// single-precision scale factor.
-double voltsOf(int raw) { return static_cast<double>(raw) * static_cast<double>(LevelScale); }
-
-QString voltsText(int raw) { return ui::formatOneDecimal(static_cast<float>(voltsOf(raw))); }
-
-// Top of a control placed `offset` pixels below the threshold line of a
-// scale `height` pixels high.
-int belowLine(int height, int raw, int offset) {
-  return static_cast<int>(std::trunc(height - raw / kRawPerPixel + offset));
-}
-
-// A scale shows one threshold: the line drawn for an earlier one goes. The
-// canvas keeps what is drawn on it, so without this a changed threshold
-// would leave two lines on the scale.
-void drawThresholdLine(TPaintBox* box, int raw) {
-  const int y = belowLine(box->Height(), raw, 0);
-  box->Canvas().Clear();
-  box->Canvas().MoveTo(0, y);
-  box->Canvas().LineTo(box->Width(), y);
 }
 
 void centreOnShape(TLabel* label, TShape* shape) {
@@ -178,7 +153,7 @@ namespace {
 void showLevelOnMonitor(TfrmMain& m, const VELMTARVEK1& d, bool withoutMode) {
   const int raw = d.rawValue;
   const int threshold = d.thresholdRaw;
-  m.edValue->SetText(voltsText(raw));
+  m.edValue->SetText(ui::voltsText(raw));
   // After a lost link the live level must come back with the first good
   // reading.
   m.edValue->SetEnabled(true);
@@ -204,7 +179,7 @@ void showLevelOnMonitor(TfrmMain& m, const VELMTARVEK1& d, bool withoutMode) {
 }
 
 void showLevelBand(TfrmMain& m, int raw, bool withoutMode) {
-  m.edStepUst->SetText(voltsText(raw));
+  m.edStepUst->SetText(ui::voltsText(raw));
   const LevelBand& band = levelBand(raw);
   if (band.belowRange && !withoutMode) m.edStepUst->SetColor(clRed);
   m.shStatus->Brush().SetColor(band.color);
@@ -256,7 +231,7 @@ void TfrmMain::ShowDeviceInfo() {
     case ModeNormal:
       showLevelOnMonitor(*this, d, false);
       if (reported != d.layoutMode) MonitorLayout(true);
-      drawThresholdLine(PaintBox1, d.thresholdRaw);
+      ui::drawThresholdLine(PaintBox1, d.thresholdRaw);
       break;
 
     case ModeAdjustment:
@@ -266,16 +241,16 @@ void TfrmMain::ShowDeviceInfo() {
       break;
 
     case ModeThreshold: {
-      edStepTres->SetText(voltsText(raw));
+      edStepTres->SetText(ui::voltsText(raw));
       // Line and buttons go where the threshold stood before this reading;
       // the line for the new one follows below once it is taken.
       const int held = d.thresholdRaw;
       const int height = StepPaintBox1->Height();
-      drawThresholdLine(StepPaintBox1, held);
+      ui::drawThresholdLine(StepPaintBox1, held);
       btStepPlus->Show();
       btStepMinus->Show();
-      btStepPlus->SetTop(belowLine(height, held, 40));
-      lbTresholLevel->SetTop(belowLine(height, held, 63));
+      btStepPlus->SetTop(ui::scaleLineY(height, held, 40));
+      lbTresholLevel->SetTop(ui::scaleLineY(height, held, 63));
       btStepMinus->SetTop(btStepPlus->Top() + btStepPlus->Height() + 15);
       d.acceptedThreshold = raw;
       d.thresholdRaw = static_cast<std::uint8_t>(raw & 0xFF);
@@ -284,7 +259,7 @@ void TfrmMain::ShowDeviceInfo() {
       if (reported != d.layoutMode) ThresholdLayout(true);
       if (d.thresholdRaw != d.drawnThreshold) {
         d.drawnThreshold = d.thresholdRaw.load();
-        drawThresholdLine(StepPaintBox1, d.thresholdRaw);
+        ui::drawThresholdLine(StepPaintBox1, d.thresholdRaw);
         Repaint();
       }
       showStepLineState(*this, d);
@@ -298,7 +273,7 @@ void TfrmMain::ShowDeviceInfo() {
         case ModeNormal:
           showLevelOnMonitor(*this, d, true);
           MonitorLayout(false);
-          drawThresholdLine(PaintBox1, d.thresholdRaw);
+          ui::drawThresholdLine(PaintBox1, d.thresholdRaw);
           centreOnShapeBoth(lbStatus, shStatus);
           break;
         case ModeAdjustment:
@@ -307,10 +282,10 @@ void TfrmMain::ShowDeviceInfo() {
           centreOnShapeBoth(lbStatus, shStatus);
           break;
         case ModeThreshold:
-          edStepTres->SetText(voltsText(raw));
+          edStepTres->SetText(ui::voltsText(raw));
           // A count either way is the reading's noise, not a new threshold.
           if (std::abs(raw - d.acceptedThreshold) >= 2) {
-            drawThresholdLine(StepPaintBox1, d.thresholdRaw);
+            ui::drawThresholdLine(StepPaintBox1, d.thresholdRaw);
             d.acceptedThreshold = raw;
             d.thresholdRaw = static_cast<std::uint8_t>(raw & 0xFF);
             d.drawnThreshold = d.thresholdRaw.load();
@@ -334,16 +309,8 @@ void TfrmMain::ShowDeviceInfo() {
   // The receiver's supply, on every reading.
   const float supply = d.supplyVolts;
   edRxPower->SetText(ui::formatOneDecimal(supply));
-  if (supply < 9 || supply > 30) {
-    edRxPower->SetColor(clRed);
-    SupplyBand = 3;
-  } else if (supply < 10 || supply > 29) {
-    edRxPower->SetColor(clYellow);
-    SupplyBand = 2;
-  } else {
-    edRxPower->SetColor(kNormalFieldColor);
-    SupplyBand = 1;
-  }
+  SupplyBand = ui::supplyBand(supply);
+  edRxPower->SetColor(SupplyBand == 3 ? clRed : SupplyBand == 2 ? clYellow : kNormalFieldColor);
   if (SupplyBand != LastSupplyBand && reported == ModeNormal) {
     edRxPower->SetSelLength(0);
     HideCaret(edRxPower);
@@ -355,6 +322,11 @@ void TfrmMain::ShowDeviceInfo() {
 }
 
 // ------------------------------------------------------------------ layouts
+
+std::vector<TControl*> TfrmMain::ThresholdStepControls() {
+  return {btStepPlus, btStepMinus, StepPaintBox1, cStepZone1, Image4,       Label5,
+          Label6,     Label7,      Label8,        edStepTres, lbTresholLevel};
+}
 
 void TfrmMain::ShowMonitorPanels() {
   sPanel1->Show();
@@ -370,10 +342,7 @@ void TfrmMain::ShowMonitorPanels() {
 namespace {
 
 void showThresholdStepControls(TfrmMain& m, bool visible) {
-  for (TControl* c : std::initializer_list<TControl*>{
-           m.btStepPlus, m.btStepMinus, m.StepPaintBox1, m.cStepZone1, m.Image4, m.Label5, m.Label6,
-           m.Label7, m.Label8, m.edStepTres, m.lbTresholLevel})
-    c->SetVisible(visible);
+  for (TControl* c : m.ThresholdStepControls()) c->SetVisible(visible);
 }
 
 void centreStepTitle(TfrmMain& m) { m.lbStep->SetLeft((m.PanelStep->Width() - m.lbStep->Width()) / 2); }

@@ -248,9 +248,7 @@ void TfrmMain::btContinueClick(TObject* /*Sender*/) {
   PanelUst->Hide();
   lbStep->SetCaption(MsgStepThreshold);
   lbHint->SetCaption(MsgThresholdStepHint);
-  for (TControl* c : std::initializer_list<TControl*>{btStepPlus, btStepMinus, StepPaintBox1, cStepZone1, Image4,
-                                                     Label5, Label6, Label7, Label8, edStepTres, lbTresholLevel})
-    c->Show();
+  for (TControl* c : ThresholdStepControls()) c->Show();
   lbStep->SetLeft((PanelStep->Width() - lbStep->Width()) / 2);
   pressModeKey();
   btContinue->Hide();
@@ -263,10 +261,7 @@ void TfrmMain::btEndSettingClick(TObject* /*Sender*/) {
   PanelSetup->Hide();
   PanelStep->Hide();
   ShowMonitorPanels();
-  for (TControl* c : std::initializer_list<TControl*>{btStepPlus, btStepMinus, StepPaintBox1, cStepZone1})
-    c->Hide();
+  for (TControl* c : ThresholdStepControls()) c->Hide();
+  lbStepTres2->Hide();
   Timer_Tres->SetEnabled(false);
-  for (TControl* c : std::initializer_list<TControl*>{Image4, Label5, Label6, Label7, Label8, edStepTres,
-                                                     lbStepTres2, lbTresholLevel})
-    c->Hide();
 }

@@ -60,8 +60,7 @@ std::optional<int> digitsValue(const QString& text) {
   return value;
 }
 
-// A list entry is two blanks and the number.
-QString listEntry(int number) { return QStringLiteral("  ") + QString::number(number); }
+// A list entry is two blanks and the number (ui::numberListEntry).
 std::optional<int> entryNumber(const QString& entry) { return digitsValue(entry.mid(2)); }
 
 bool listed(const TComboBox* list, int number) {
@@ -168,7 +167,7 @@ void confirmNumber(TfrmMain& m, const NumberChange& v) {
 
   const int number = TheDevice->address;
   for (TComboBox* list : v.lists) {
-    list->Items().Add(listEntry(number));
+    list->Items().Add(ui::numberListEntry(number));
     list->SetItemIndex(list->Items().Count() - 1);
   }
   v.edit->SetText(QString::number(number));

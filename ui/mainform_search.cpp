@@ -49,8 +49,6 @@ void setFound(int number, int value) {
   if (number >= 0 && number < kSensorNumbers) FoundTable[number] = value;
 }
 
-QString listEntry(int number) { return QStringLiteral("  ") + QString::number(number); }
-
 void centreOnWindow(TfrmMain& m, TControl* control) {
   control->SetLeft((m.Width() - control->Width()) / 2);
 }
@@ -65,7 +63,7 @@ void repaintNow(TfrmMain& m) { m.Repaint(); }
 // selected. Set from code, so neither list's change handler runs.
 void listFound(TfrmMain& m, int number) {
   for (TComboBox* list : {m.cbAddress, m.cbStepAddress}) {
-    list->Items().Add(listEntry(number));
+    list->Items().Add(ui::numberListEntry(number));
     list->SetItemIndex(0);
   }
 }
@@ -120,6 +118,8 @@ void closingSteps(TfrmMain& m) {
 namespace ui {
 
 void setPortLister(PortLister lister) { portLister() = std::move(lister); }
+
+QString numberListEntry(int number) { return QStringLiteral("  ") + QString::number(number); }
 
 }  // namespace ui
 

@@ -7,8 +7,7 @@
 
 #include <QVariant>
 
-#include <cmath>
-#include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "lang/language.h"
@@ -20,10 +19,9 @@
 #include "ui/MainForm.h"
 #include "ui/TestThread.h"
 #include "ui/format.h"
+#include "ui/scale.h"
 
 namespace {
-
-constexpr double kRawPerPixel = 0.533;
 
 // What a step brings with it, whichever way it is entered. Step 1's title
 // depends on how the wizard began and is chosen where it is set.
@@ -75,11 +73,6 @@ constexpr const char* kFinishNotice = "wizardFinishNotice";
 bool finishNoticeShown(const TfrmMain& m) { return m.property(kFinishNotice).toBool(); }
 void setFinishNotice(TfrmMain& m, bool shown) { m.setProperty(kFinishNotice, shown); }
 
-std::vector<TControl*> thresholdControls(TfrmMain& m) {
-  return {m.btStepPlus, m.btStepMinus, m.StepPaintBox1, m.cStepZone1, m.Image4,       m.Label5,
-          m.Label6,     m.Label7,      m.Label8,        m.edStepTres, m.lbTresholLevel};
-}
-
 // What a step shows in the work area.
 std::vector<TControl*> stepControls(TfrmMain& m, int step) {
   switch (step) {
@@ -90,7 +83,7 @@ std::vector<TControl*> stepControls(TfrmMain& m, int step) {
     case 3: return {m.PanelLetter};
     case 4: return {m.PanelSpeed};
     case 5: return {m.PanelUst};
-    case 6: return thresholdControls(m);
+    case 6: return m.ThresholdStepControls();
     default: return {};
   }
 }
@@ -124,23 +117,6 @@ void modeKey() {
   TheDevice->SendControl(TheDevice->address, ControlParam, KeyMode, reply);
 }
 
-// Volts of a level or threshold count, formed in double from the
-// single-precision scale factor, so that the band borders fall where the
-// one-decimal text shows them.
-double voltsOf(int raw) { return static_cast<double>(raw) * static_cast<double>(LevelScale); }
-
-QString voltsText(int raw) { return ui::formatOneDecimal(static_cast<float>(voltsOf(raw))); }
-
-int lineY(int height, int raw, int offset) {
-  return static_cast<int>(std::trunc(height - raw / kRawPerPixel + offset));
-}
-
-void drawStepLine(TfrmMain& m, int raw) {
-  const int y = lineY(m.StepPaintBox1->Height(), raw, 0);
-  m.StepPaintBox1->Canvas().MoveTo(0, y);
-  m.StepPaintBox1->Canvas().LineTo(m.StepPaintBox1->Width(), y);
-}
-
 // Two mode keys with their pauses, the step's timer off meanwhile; the
 // next tick tells whether the sensor reached the wanted mode.
 void modeSwitch(TfrmMain& m, TTimer* timer, const QString& text) {
@@ -153,6 +129,33 @@ void modeSwitch(TfrmMain& m, TTimer* timer, const QString& text) {
   modeKey();
   TThread::Sleep(ui::timing().modeKeyPauseMs);
   timer->SetEnabled(true);
+}
+
+// The opening of an adjustment or threshold tick: a status read, and when
+// the sensor is in one of the two other modes, the switch to the step's
+// mode (`wantedBits`). Only a sensor found in the step's mode gets the
+// reading, whose raw value comes back. A lost reply shows in the footer and
+// ends the tick with the values held.
+std::optional<int> readInStepMode(TfrmMain& m, int wantedBits, TTimer* timer, const QString& switchText) {
+  unsigned char first[ExchangeResultSize] = {};
+  if (!statusRead(first)) {
+    showStepLinkLost(m);
+    return std::nullopt;
+  }
+  const int mode = storeStatus(*TheDevice, first, 0).modeBits;
+  const bool otherMode = mode == ModeBitsNormal || mode == ModeBitsAdjustment || mode == ModeBitsThreshold;
+  if (otherMode && mode != wantedBits) {
+    modeSwitch(m, timer, switchText);
+    return std::nullopt;
+  }
+  if (mode != wantedBits) return std::nullopt;
+
+  unsigned char reading[ExchangeResultSize] = {};
+  if (!statusRead(reading)) {
+    showStepLinkLost(m);
+    return std::nullopt;
+  }
+  return storeStatus(*TheDevice, reading, StoreRawValue).rawValue;
 }
 
 void setTitle(TfrmMain& m, int step, int sizeRow) {
@@ -254,7 +257,7 @@ bool finish(TfrmMain& m) {
   m.PanelSetup->Hide();
   m.PanelStep->Hide();
   m.ShowMonitorPanels();
-  for (TControl* c : thresholdControls(m)) c->Hide();
+  for (TControl* c : m.ThresholdStepControls()) c->Hide();
   m.Timer_Tres->SetEnabled(false);
   InfoThread->Start();
   applySpeedRule(m.cbSpeed, TheDevice->speedCode);
@@ -301,8 +304,8 @@ void stepScaleClick(TfrmMain& m, int height) {
   m.StepPaintBox1->Repaint();
   // The new threshold is known only at the next reading, which places the
   // line and the buttons anew.
-  drawStepLine(m, held);
-  const int y = lineY(m.StepPaintBox1->Height(), held, 0);
+  ui::drawThresholdLine(m.StepPaintBox1, held);
+  const int y = ui::scaleLineY(m.StepPaintBox1->Height(), held);
   m.btStepPlus->SetTop(y + 45);
   m.btStepMinus->SetTop(m.btStepPlus->Top() + m.btStepPlus->Height() + 15);
   m.pbStepWaitTres->Hide();
@@ -328,15 +331,19 @@ void TfrmMain::Timer_RxPowerTimer(TObject* /*Sender*/) {
   if (statusRead(reply)) {
     const float volts = storeStatus(*TheDevice, reply, StoreSupply).supplyVolts;
     edStepRxPower->SetText(ui::formatOneDecimal(volts));
-    if (volts < 9.0f || volts > 30.0f) {
-      shStatus->Brush().SetColor(clRed);
-      lbStepRxPower2->SetCaption(MsgSupplyOutOfRange);
-    } else if (volts < 10.0f || volts > 29.0f) {
-      shStatus->Brush().SetColor(clYellow);
-      lbStepRxPower2->SetCaption(MsgSupplyNearLimit);
-    } else {
-      shStatus->Brush().SetColor(clGreen);
-      lbStepRxPower2->SetCaption(MsgSupplyNormal);
+    switch (ui::supplyBand(volts)) {
+      case 3:
+        shStatus->Brush().SetColor(clRed);
+        lbStepRxPower2->SetCaption(MsgSupplyOutOfRange);
+        break;
+      case 2:
+        shStatus->Brush().SetColor(clYellow);
+        lbStepRxPower2->SetCaption(MsgSupplyNearLimit);
+        break;
+      default:
+        shStatus->Brush().SetColor(clGreen);
+        lbStepRxPower2->SetCaption(MsgSupplyNormal);
+        break;
     }
     centre(lbStepRxPower2, PanelRxPower->Width());
   }
@@ -351,27 +358,11 @@ void TfrmMain::cbStepSpeedChange(TObject* /*Sender*/) {
 }
 
 void TfrmMain::Timer_UstTimer(TObject* /*Sender*/) {
-  VELMTARVEK1& device = *TheDevice;
-  unsigned char first[ExchangeResultSize] = {};
-  if (!statusRead(first)) {
-    showStepLinkLost(*this);
-    return;
-  }
-  const int mode = storeStatus(device, first, 0).modeBits;
-  if (mode == ModeBitsNormal || mode == ModeBitsThreshold) {
-    modeSwitch(*this, Timer_Ust, MsgToAdjustMode);
-    return;
-  }
-  if (mode != ModeBitsAdjustment) return;
-
-  unsigned char reading[ExchangeResultSize] = {};
-  if (!statusRead(reading)) {
-    showStepLinkLost(*this);
-    return;
-  }
-  const int raw = storeStatus(device, reading, StoreRawValue).rawValue;
-  edStepUst->SetText(voltsText(raw));
-  const double volts = voltsOf(raw);
+  const std::optional<int> reading = readInStepMode(*this, ModeBitsAdjustment, Timer_Ust, MsgToAdjustMode);
+  if (!reading) return;
+  const int raw = *reading;
+  edStepUst->SetText(ui::voltsText(raw));
+  const double volts = ui::voltsOf(raw);
   struct Band {
     TColor color;
     const QString* text;
@@ -391,35 +382,20 @@ void TfrmMain::Timer_UstTimer(TObject* /*Sender*/) {
 
 void TfrmMain::Timer_TresTimer(TObject* /*Sender*/) {
   VELMTARVEK1& device = *TheDevice;
-  unsigned char first[ExchangeResultSize] = {};
-  if (!statusRead(first)) {
-    showStepLinkLost(*this);
-    return;
-  }
-  const int mode = storeStatus(device, first, 0).modeBits;
-  if (mode == ModeBitsNormal || mode == ModeBitsAdjustment) {
-    modeSwitch(*this, Timer_Tres, MsgToThresholdMode);
-    return;
-  }
-  if (mode != ModeBitsThreshold) return;
-
-  unsigned char reading[ExchangeResultSize] = {};
-  if (!statusRead(reading)) {
-    showStepLinkLost(*this);
-    return;
-  }
-  const int raw = storeStatus(device, reading, StoreRawValue).rawValue;
+  const std::optional<int> reading = readInStepMode(*this, ModeBitsThreshold, Timer_Tres, MsgToThresholdMode);
+  if (!reading) return;
+  const int raw = *reading;
   device.thresholdRaw = static_cast<std::uint8_t>(raw);
 
   unsigned char state[ExchangeResultSize] = {};
   if (device.QueryState(device.address, state) == 0) device.lineState = decodeLineState(state, device.lineState);
 
-  edStepTres->SetText(voltsText(raw));
+  edStepTres->SetText(ui::voltsText(raw));
   StepPaintBox1->Repaint();
-  drawStepLine(*this, raw);
+  ui::drawThresholdLine(StepPaintBox1, raw);
   const int height = StepPaintBox1->Height();
-  btStepPlus->SetTop(lineY(height, raw, 35));
-  lbTresholLevel->SetTop(lineY(height, raw, 63));
+  btStepPlus->SetTop(ui::scaleLineY(height, raw, 35));
+  lbTresholLevel->SetTop(ui::scaleLineY(height, raw, 63));
   btStepMinus->SetTop(btStepPlus->Top() + btStepPlus->Height() + 20);
 
   if (device.lineState == LineNorm) {
