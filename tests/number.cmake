@@ -7,6 +7,7 @@ add_executable(number_tests
   ${CMAKE_CURRENT_LIST_DIR}/qt_test_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/number_support.h
   ${CMAKE_CURRENT_LIST_DIR}/number_edit_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/number_focus_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/number_settings_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/number_wizard_test.cpp
 )

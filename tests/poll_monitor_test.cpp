@@ -161,6 +161,38 @@ TEST_F(Monitor, OnlyTheUsersSpeedChoiceGoesToTheSensor) {
   EXPECT_EQ(frames[0].bytes, Frame(f.begin(), f.end()));
 }
 
+TEST_F(Monitor, TheMonitorsListsTakeNoTypedText) {
+  // Each list shows only what it holds: a typed text is neither a speed the
+  // sensor has nor a number found, and nothing typed goes to the sensor.
+  sim::SimulatedLine& line = connect({{.number = 5}, {.number = 9}});
+  TfrmMain& m = *window_;
+  m.cbAddress->Clear();
+  m.cbAddress->Items().Assign({"  5", "  9"});
+  m.cbAddress->SetItemIndex(0);
+  m.cbAddress->SetEnabled(true);  // two sensors found
+  m.cbSpeed->SetItemIndex(1);
+  struct Row {
+    TComboBox* list;
+    const char* typed;
+    QString shown;
+  };
+  const Row rows[] = {
+      {m.cbSpeed, "1...105", " 0,1...4"},
+      {m.cbSpeed, "x", " 0,1...4"},
+      {m.cbAddress, "12", "  5"},
+      {m.cbAddress, "x", "  5"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.list->objectName().toStdString()) + " typed " + row.typed);
+    row.list->setFocus();
+    QTest::keyClicks(row.list, row.typed);
+    EXPECT_EQ(row.list->Text(), row.shown);
+    EXPECT_GE(row.list->ItemIndex(), 0);
+  }
+  EXPECT_TRUE(line.frames().empty()) << "no speed request, no switch of the sensor";
+  EXPECT_EQ(TheDevice->address, 5);
+}
+
 TEST_F(Monitor, TheSettingsEntryShowsTheStepScreenAndPressesTheModeKeyOnce) {
   sim::SimulatedLine& line = connect({{.number = 5}});
   window_->sButton1->Click();

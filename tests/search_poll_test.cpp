@@ -248,7 +248,8 @@ TEST_F(FirstPoll, TakesTheNumberFromTheListAndPollsOnlyAfterAFind) {
 
   // Any other text does not convert: nothing stored, nothing polled.
   line.clearLog();
-  window_->cbAddress->SetText("  x");
+  window_->cbAddress->Items().Assign({"  x"});
+  window_->cbAddress->SetItemIndex(0);
   window_->cbChange2->Execute();
   EXPECT_EQ(errorBoxes(), QStringList{"'x' is not a valid integer value."});
   EXPECT_EQ(TheDevice->address.load(), 9);

@@ -228,6 +228,7 @@ void TfrmMain::createControls() {
                          Centre | Middle | Wrap | FixedSize);
   cbAddress = makeCombo(sPanel6, "cbAddress", {180, 33, 75, 42}, black(34),
                         {QStringLiteral("15")}, QStringLiteral("15"));
+  cbAddress->SetStyle(csDropDownList);  // only a found number can be chosen
   sPanel7 = makePanel(sPanel5, "sPanel7", {0, 172, 320, 142});
   lbRxPower = makeLabel(sPanel7, "lbRxPower", {24, 28, 140, 61}, blackVerdana(18),
                         Centre | FixedSize);
@@ -285,6 +286,9 @@ void TfrmMain::createControls() {
   lbSpeed3 = makeLabel(sPanel11, "lbSpeed3", {280, 20, 23, 19}, black(-16));
   cbSpeed = makeCombo(sPanel11, "cbSpeed", {180, 13, 95, 34}, black(26), kSpeedItems,
                       QStringLiteral("0.1..10"));
+  // Only one of the three ranges can be chosen: a typed text is no speed the
+  // sensor has, and choosing it would send it speed code 0.
+  cbSpeed->SetStyle(csDropDownList);
   sPanel9 = makePanel(sPanel2, "sPanel9", {0, 30, 320, 213}, alNone, bvRaised, Hand | Hidden);
   lbUst = makeLabel(sPanel9, "lbUst", {16, 22, 158, 50}, blackVerdana(18),
                     Centre | Wrap | FixedSize | Hand);

@@ -97,13 +97,19 @@ void openPrompt(const NumberChange& v) {
   v.edit->SetEnabled(true);
   v.edit->SetText(QString());
   v.confirm->SetEnabled(false);
+  // The installer types the new number at once.
+  v.edit->SetFocus();
 }
 
 void closePrompt(const NumberChange& v) {
   const bool wasOpen = v.confirm->Visible();
+  // The focus goes back to the start button before the focused confirm or
+  // cancel button is hidden; Qt would pass it on along the tab order, to
+  // the speed list, where an arrow key sends the sensor a new speed.
+  v.start->Show();
+  v.start->SetFocus();
   v.confirm->Hide();
   v.cancel->Hide();
-  v.start->Show();
   v.label->Font().SetHeight(18);
   v.label->SetWidth(121);
   v.label->SetLeft(44);
