@@ -30,3 +30,11 @@ if(VELMORA_BENCH)
     add_dependencies(bench_poll velmora_art)
   endif()
 endif()
+
+# The threshold-stepping benchmark (tools/bench_step.cpp), run by hand:
+#   build/tools/bench_step [--quick]
+if(VELMORA_BENCH)
+  add_executable(bench_step ${CMAKE_SOURCE_DIR}/tools/bench_step.cpp)
+  target_link_libraries(bench_step PRIVATE vui vsim)
+  set_target_properties(bench_step PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+endif()

@@ -2,16 +2,23 @@
 // polling a simulated sensor that paces its bytes at the line's baud rate.
 //
 //   poll cycle: the time between successive state requests as the sensor
-//               logs them, against its floor: the thread's own pauses (the
-//               real 50 ms before each poll and 100 ms between its two
-//               requests) plus the wire time of both exchanges (state 3 + 3
-//               bytes, status 8 + 8, 10 bits a byte) plus the simulator's
-//               reply delay before each reply;
+//               logs them (mean, median and worst), against a fixed floor:
+//               the 50 ms pause before each poll and the 100 ms between its
+//               two requests, plus the wire time of both exchanges (state
+//               3 + 3 bytes, status 8 + 8, 10 bits a byte) plus the
+//               simulator's reply delay before each reply. The floor is
+//               written here, not taken from the tool's own settings, so a
+//               slower pause in the tool shows as a higher ratio.
+//               Each rate runs twice: the polling alone, and with the
+//               identify timer beside it (every 3 s on the user-interface
+//               thread, as after the answer "No" to the wizard question).
 //   displays:   the time ShowLineState and ShowDeviceInfo take on the
 //               user-interface thread, each run with fresh values from the
-//               sensor, against the measured poll period. Beside it, the
-//               user-interface thread's CPU over the polling, per poll,
-//               repaints and event handling included.
+//               sensor, against the measured poll period.
+//   UI CPU:     the user-interface thread's own CPU time (its
+//               CLOCK_THREAD_CPUTIME_ID) over the polling, per poll:
+//               displays, repaints, event handling and, in the identify
+//               rows, the identify exchanges.
 //
 //   build/tools/bench_poll [--quick]
 //
@@ -45,13 +52,18 @@
 #include "simulated_line.h"
 #include "ui/MainForm.h"
 #include "ui/TestThread.h"
-#include "ui/timing.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 // The simulator's fixed delay before each reply; pacing alone adds none.
 constexpr auto ReplyDelay = std::chrono::microseconds(0);
+// The polling thread's pauses as the sensor tool must take them.
+constexpr double FloorPauseMs = 50;
+constexpr double FloorGapMs = 100;
+// Bytes on the line in one poll: a short state reply, and the status read.
+constexpr int StateBytes = 3 + 3;
+constexpr int StatusBytes = 8 + 8;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -84,11 +96,15 @@ bool runEventsUntil(const std::function<bool()>& done, int timeoutMs) {
   return done();
 }
 
-std::vector<Clock::time_point> stateRequestTimes(const sim::SimulatedLine& line) {
+std::vector<Clock::time_point> requestTimes(const sim::SimulatedLine& line, std::uint8_t command) {
   std::vector<Clock::time_point> times;
   for (const auto& f : line.frames())
-    if (f.bytes.size() > 1 && f.bytes[1] == CmdState) times.push_back(f.time);
+    if (f.bytes.size() > 1 && f.bytes[1] == command) times.push_back(f.time);
   return times;
+}
+
+std::vector<Clock::time_point> stateRequestTimes(const sim::SimulatedLine& line) {
+  return requestTimes(line, CmdState);
 }
 
 struct DisplayTimes {
@@ -136,18 +152,21 @@ DisplayTimes timeDisplays(sim::SimulatedLine& line, int samples) {
 
 struct BaudResult {
   int baud = 0;
+  bool identify = false;
   double floorMs = 0, meanMs = 0, medianMs = 0, maxMs = 0;
   double uiCpuPerPollMs = 0;
+  std::size_t identifies = 0;
   DisplayTimes displays;
 };
 
-BaudResult runAt(int baudIndex, int polls, int displaySamples) {
+// One row: `polls` cycles at `baudIndex`, with the identify timer running
+// beside the polling when `identify` is set; the displays are timed
+// afterwards when `displaySamples` is above 0.
+BaudResult runAt(int baudIndex, bool identify, int polls, int displaySamples) {
   BaudResult r;
   r.baud = BaudRates[baudIndex];
-  const ui::Timing& timing = ui::timing();
-  const int stateBytes = 3 + 3, statusBytes = 8 + 8;
-  r.floorMs = timing.pollPauseMs + timing.pollGapMs + (stateBytes + statusBytes) * 10.0 * 1000.0 / r.baud +
-              2 * ms(ReplyDelay);
+  r.identify = identify;
+  r.floorMs = FloorPauseMs + FloorGapMs + (StateBytes + StatusBytes) * 10.0 * 1000.0 / r.baud + 2 * ms(ReplyDelay);
 
   Application->CreateForm(frmMain);
   frmMain->show();
@@ -176,12 +195,14 @@ BaudResult runAt(int baudIndex, int polls, int displaySamples) {
   const std::size_t wanted = warmUp + static_cast<std::size_t>(polls) + 1;
   const int timeoutMs = static_cast<int>(wanted * r.floorMs * 3) + 3000;
   InfoThread->Start();
+  if (identify) frmMain->Timer_ReqID->SetEnabled(true);
   bool polled = runEventsUntil([&] { return stateRequestTimes(line).size() >= warmUp; }, timeoutMs);
   const double cpu0 = threadCpuMs();
   const std::size_t before = stateRequestTimes(line).size();
   polled = polled && runEventsUntil([&] { return stateRequestTimes(line).size() >= wanted; }, timeoutMs);
   const double cpu = threadCpuMs() - cpu0;
   const std::size_t after = stateRequestTimes(line).size();
+  frmMain->Timer_ReqID->SetEnabled(false);
   ui::stopPollingThread();
   if (!polled) {
     std::fprintf(stderr, "bench_poll: only %zu polls at %d baud\n", after, r.baud);
@@ -195,13 +216,18 @@ BaudResult runAt(int baudIndex, int polls, int displaySamples) {
   r.meanMs = mean(cycles);
   r.medianMs = median(cycles);
   r.maxMs = *std::max_element(cycles.begin(), cycles.end());
+  const auto first = times[warmUp], last = times[wanted - 1];
+  for (const auto t : requestTimes(line, CmdInfo))
+    if (t >= first && t <= last) ++r.identifies;
 
-  r.displays = timeDisplays(line, displaySamples);
+  if (displaySamples > 0) r.displays = timeDisplays(line, displaySamples);
 
   ThePort->Close();
   ui::releaseStartupObjects();
   return r;
 }
+
+const char* rowName(const BaudResult& r) { return r.identify ? "+ identify" : "alone"; }
 
 }  // namespace
 
@@ -223,18 +249,25 @@ int main(int argc, char** argv) {
   ui::setSoundPlayer([](const QString&) {});
 
   const int polls = quick ? 5 : 20;
+  // Enough cycles beside the 3 s identify timer for several of its
+  // requests to fall among them.
+  const int identifyPolls = quick ? 12 : 60;
   const int displaySamples = quick ? 20 : 200;
   std::vector<BaudResult> results;
-  for (const int baudIndex : {0, 3}) results.push_back(runAt(baudIndex, polls, displaySamples));
+  for (const int baudIndex : {0, 3}) {
+    results.push_back(runAt(baudIndex, false, polls, displaySamples));
+    results.push_back(runAt(baudIndex, true, identifyPolls, 0));
+  }
 
-  const ui::Timing& timing = ui::timing();
-  std::printf("Poll cycle on a pty, simulated sensor pacing at the line's baud, reply delay %.1f ms,\n"
-              "pauses %d ms before each poll and %d ms between its requests; %d cycles a rate\n",
-              ms(ReplyDelay), timing.pollPauseMs, timing.pollGapMs, polls);
-  std::printf("%-8s %10s %10s %10s %10s %8s\n", "baud", "floor ms", "mean ms", "median ms", "max ms", "ratio");
+  std::printf("Poll cycle on a pty, simulated sensor pacing at the line's baud, reply delay %.1f ms;\n"
+              "floor: %.0f ms + %.0f ms pauses + (%d + %d bytes) x 10 bits / baud\n",
+              ms(ReplyDelay), FloorPauseMs, FloorGapMs, StateBytes, StatusBytes);
+  std::printf("%-6s %-11s %7s %10s %10s %10s %10s %8s %6s\n", "baud", "row", "cycles", "floor ms", "mean ms",
+              "median ms", "worst ms", "ratio", "ids");
   for (const auto& r : results)
-    std::printf("%-8d %10.3f %10.3f %10.3f %10.3f %8.4f\n", r.baud, r.floorMs, r.meanMs, r.medianMs, r.maxMs,
-                r.meanMs / r.floorMs);
+    std::printf("%-6d %-11s %7d %10.3f %10.3f %10.3f %10.3f %8.4f %6zu\n", r.baud, rowName(r),
+                r.identify ? identifyPolls : polls, r.floorMs, r.meanMs, r.medianMs, r.maxMs, r.meanMs / r.floorMs,
+                r.identifies);
 
   std::printf("\nDisplays on the user-interface thread, window shown offscreen; %d polls a rate,\n"
               "median ms and its share of the measured poll period\n",
@@ -242,14 +275,16 @@ int main(int argc, char** argv) {
   std::printf("%-8s %10s %14s %14s %10s %12s %10s\n", "baud", "period ms", "ShowLineState", "ShowDeviceInfo",
               "both", "both max", "share");
   for (const auto& r : results) {
+    if (r.displays.both.empty()) continue;
     const double both = median(r.displays.both);
     std::printf("%-8d %10.3f %14.4f %14.4f %10.4f %12.4f %9.3f%%\n", r.baud, r.meanMs, median(r.displays.lineState),
                 median(r.displays.deviceInfo), both,
                 *std::max_element(r.displays.both.begin(), r.displays.both.end()), 100.0 * both / r.meanMs);
   }
-  std::printf("\nUser-interface thread CPU while the thread polls (displays, repaints, event loop)\n");
+  std::printf("\nUser-interface thread CPU time while the thread polls (its CLOCK_THREAD_CPUTIME_ID:\n"
+              "displays, repaints, event loop, and the identify exchanges in the identify rows)\n");
   for (const auto& r : results)
-    std::printf("%-8d %8.3f ms a poll, %6.3f%% of the period\n", r.baud, r.uiCpuPerPollMs,
+    std::printf("%-6d %-11s %8.3f ms a poll, %6.3f%% of the period\n", r.baud, rowName(r), r.uiCpuPerPollMs,
                 100.0 * r.uiCpuPerPollMs / r.meanMs);
 
   ui::setSoundPlayer(nullptr);

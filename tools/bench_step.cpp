@@ -1,0 +1,111 @@
+// Threshold-stepping benchmark: the wizard's threshold buttons of the real
+// window, shown offscreen, against a simulated sensor in threshold-setting
+// mode that paces its bytes at the line's baud rate.
+//
+//   "-": one step (btStepMinusClick);
+//   "+": one level up, fifteen steps round the ring (btStepPlusClick).
+//
+// The floor of a step is its two 400 ms pauses plus the wire time of its two
+// exchanges (8 + 8 bytes each, 10 bits a byte), written here rather than
+// taken from the tool's settings. The user-interface thread is blocked for
+// all of it: this is how long the window does not respond.
+//
+//   build/tools/bench_step [--quick]
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "link/device.h"
+#include "link/serial_port.h"
+#include "platform/screen.h"
+#include "platform/vcl_application.h"
+#include "simulated_line.h"
+#include "ui/MainForm.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double StepPauseMs = 400;  // after each of a step's two requests
+constexpr int StepBytes = 2 * (8 + 8);
+
+double stepFloorMs(int baud) { return 2 * StepPauseMs + StepBytes * 10.0 * 1000.0 / baud; }
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+template <typename F>
+double timeMs(F&& f) {
+  const auto t0 = Clock::now();
+  f();
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+  QTemporaryDir work;
+  QTemporaryDir runtime;
+  if (!bench::enterWorkFolder(work, runtime)) return 1;
+
+  TApplication application(argc, argv);
+  application.Initialize();
+  platform::setScreenSizeOverride(QSize(1280, 1024));
+  Application->CreateForm(frmMain);
+  frmMain->show();
+  QApplication::processEvents();
+
+  std::printf("Threshold steps of the wizard's buttons, simulated sensor pacing at the line's baud;\n"
+              "floor a step: 2 x %.0f ms pauses + %d bytes x 10 bits / baud\n",
+              StepPauseMs, StepBytes);
+  std::printf("%-6s %-8s %6s %10s %12s %8s %12s\n", "baud", "button", "steps", "floor ms", "measured ms", "ratio",
+              "ms a step");
+
+  const int minusRuns = quick ? 1 : 5;
+  for (const int baudIndex : {0, 3}) {
+    sim::SensorConfig sensor;
+    sensor.number = 1;
+    sensor.mode = 2;  // threshold setting, where the buttons are shown
+    sim::SimulatedLine line({sensor}, {.pace = true});
+    const std::string path = line.slavePath();
+    PortSettings s;
+    s.portName = path.c_str();
+    s.portNumber = 3;
+    s.baudIndex = baudIndex;
+    s.timeoutMs = 350;
+    ThePortSettings = s;
+    ThePort->Configure(s);
+    if (ThePort->Open() != 0) {
+      std::fprintf(stderr, "bench_step: cannot open %s\n", path.c_str());
+      return 1;
+    }
+    TheDevice->address = 1;
+    const int baud = BaudRates[baudIndex];
+
+    std::vector<double> minus;
+    for (int i = 0; i < minusRuns; ++i) minus.push_back(timeMs([] { frmMain->btStepMinusClick(frmMain->btStepMinus); }));
+    const double m = median(minus);
+    std::printf("%-6d %-8s %6d %10.1f %12.1f %8.4f %12.1f\n", baud, "-", 1, stepFloorMs(baud), m,
+                m / stepFloorMs(baud), m);
+
+    if (baudIndex == 0 || !quick) {
+      const double p = timeMs([] { frmMain->btStepPlusClick(frmMain->btStepPlus); });
+      std::printf("%-6d %-8s %6d %10.1f %12.1f %8.4f %12.1f\n", baud, "+", 15, 15 * stepFloorMs(baud), p,
+                  p / (15 * stepFloorMs(baud)), p / 15);
+    }
+    ThePort->Close();
+  }
+
+  ui::releaseStartupObjects();
+  return 0;
+}
