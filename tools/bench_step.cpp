@@ -3,12 +3,17 @@
 // mode that paces its bytes at the line's baud rate.
 //
 //   "-": one step (btStepMinusClick);
-//   "+": one level up, fifteen steps round the ring (btStepPlusClick).
+//   "+": one level up, fifteen steps round the ring (btStepPlusClick);
+//   mode switch: an adjustment-step tick that finds the sensor in normal
+//        mode: a status read, then two mode keys with their 200 ms pauses;
+//   back 6 to 5: the Back button on the threshold step: a mode key and the
+//        1 s pause that lets the sensor leave threshold mode.
 //
 // The floor of a step is its two 400 ms pauses plus the wire time of its two
-// exchanges (8 + 8 bytes each, 10 bits a byte), written here rather than
-// taken from the tool's settings. The user-interface thread is blocked for
-// all of it: this is how long the window does not respond.
+// exchanges (8 + 8 bytes each, 10 bits a byte); the others likewise their
+// pauses and exchanges. The floors are written here rather than taken from
+// the tool's settings. The user-interface thread is blocked for all of it:
+// this is how long the window does not respond.
 //
 //   build/tools/bench_step [--quick]
 
@@ -35,8 +40,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double StepPauseMs = 400;  // after each of a step's two requests
 constexpr int StepBytes = 2 * (8 + 8);
+constexpr double ModeKeyPauseMs = 200;         // after each of a switch's two mode keys
+constexpr double LeaveThresholdPauseMs = 1000;  // after the mode key on the way back
+constexpr int ExchangeBytes = 8 + 8;
 
-double stepFloorMs(int baud) { return 2 * StepPauseMs + StepBytes * 10.0 * 1000.0 / baud; }
+double wireMs(int bytes, int baud) { return bytes * 10.0 * 1000.0 / baud; }
+double stepFloorMs(int baud) { return 2 * StepPauseMs + wireMs(StepBytes, baud); }
+
+void row(int baud, const char* what, int steps, double floorMs, double measuredMs) {
+  std::printf("%-6d %-12s %6d %10.1f %12.1f %8.4f %12.1f\n", baud, what, steps, floorMs, measuredMs,
+              measuredMs / floorMs, measuredMs / steps);
+}
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -68,7 +82,7 @@ int main(int argc, char** argv) {
   std::printf("Threshold steps of the wizard's buttons, simulated sensor pacing at the line's baud;\n"
               "floor a step: 2 x %.0f ms pauses + %d bytes x 10 bits / baud\n",
               StepPauseMs, StepBytes);
-  std::printf("%-6s %-8s %6s %10s %12s %8s %12s\n", "baud", "button", "steps", "floor ms", "measured ms", "ratio",
+  std::printf("%-6s %-12s %6s %10s %12s %8s %12s\n", "baud", "action", "steps", "floor ms", "measured ms", "ratio",
               "ms a step");
 
   const int minusRuns = quick ? 1 : 5;
@@ -94,15 +108,24 @@ int main(int argc, char** argv) {
 
     std::vector<double> minus;
     for (int i = 0; i < minusRuns; ++i) minus.push_back(timeMs([] { frmMain->btStepMinusClick(frmMain->btStepMinus); }));
-    const double m = median(minus);
-    std::printf("%-6d %-8s %6d %10.1f %12.1f %8.4f %12.1f\n", baud, "-", 1, stepFloorMs(baud), m,
-                m / stepFloorMs(baud), m);
+    row(baud, "-", 1, stepFloorMs(baud), median(minus));
 
-    if (baudIndex == 0 || !quick) {
-      const double p = timeMs([] { frmMain->btStepPlusClick(frmMain->btStepPlus); });
-      std::printf("%-6d %-8s %6d %10.1f %12.1f %8.4f %12.1f\n", baud, "+", 15, 15 * stepFloorMs(baud), p,
-                  p / (15 * stepFloorMs(baud)), p / 15);
+    if (baudIndex == 0 || !quick)
+      row(baud, "+", 15, 15 * stepFloorMs(baud), timeMs([] { frmMain->btStepPlusClick(frmMain->btStepPlus); }));
+
+    std::vector<double> switches, backs;
+    for (int i = 0; i < minusRuns; ++i) {
+      line.updateSensor(1, [](sim::SensorConfig& c) { c.mode = 0; });
+      switches.push_back(timeMs([] { frmMain->Timer_UstTimer(frmMain->Timer_Ust); }));
+      frmMain->Timer_Ust->SetEnabled(false);
+      line.updateSensor(1, [](sim::SensorConfig& c) { c.mode = 2; });
+      WizardStep = 6;
+      backs.push_back(timeMs([] { frmMain->btBackClick(frmMain->btBack); }));
+      frmMain->Timer_Ust->SetEnabled(false);
+      frmMain->Timer_ReqID->SetEnabled(false);
     }
+    row(baud, "mode switch", 1, 2 * ModeKeyPauseMs + wireMs(3 * ExchangeBytes, baud), median(switches));
+    row(baud, "back 6 to 5", 1, LeaveThresholdPauseMs + wireMs(ExchangeBytes, baud), median(backs));
     ThePort->Close();
   }
 
