@@ -10,14 +10,12 @@ VELMTARVEK1* TheDevice = nullptr;
 
 namespace {
 
-// Byte 0 of a reply is covered by the CRC and nothing more: the protocol
-// never says what a sensor puts there, so a reply is not matched to the
-// number addressed by it. What keeps a reply with its own request is the
-// exchange lock and the purge before each request.
-
 // Write one request and read its 8-byte reply, both under the port's
 // exchange lock, so the other thread can neither purge this reply away nor
-// read it as its own.
+// read it as its own. That lock and the purge before each request are what
+// keep a reply with its request: byte 0 of a reply is covered by the CRC and
+// is not compared with the number addressed, since the protocol never says
+// what a sensor puts there (QueryState reads it the same way).
 int longExchange(SerialPort* port, const std::uint8_t* request, int size, std::uint8_t awaited, unsigned char* out) {
   if (port == nullptr)
     return -1;
