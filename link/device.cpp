@@ -10,20 +10,13 @@ VELMTARVEK1* TheDevice = nullptr;
 
 namespace {
 
-// The sender expected in a reply: the addressed number, or none for the
-// whole line, where any sensor may answer.
-int expectedSender(std::uint16_t address) {
-  const int low = address & 0xFF;
-  return low == BroadcastAddress ? -1 : low;
-}
-
-bool senderMatches(std::uint8_t sender, int expected) { return expected < 0 || sender == expected; }
-
 // Write one request and read its 8-byte reply, both under the port's
 // exchange lock, so the other thread can neither purge this reply away nor
-// read it as its own.
-int longExchange(SerialPort* port, const std::uint8_t* request, int size, std::uint8_t awaited, int sender,
-                 unsigned char* out) {
+// read it as its own. That lock and the purge before each request are what
+// keep a reply with its request: byte 0 of a reply is covered by the CRC and
+// is not compared with the number addressed, since the protocol never says
+// what a sensor puts there (QueryState reads it the same way).
+int longExchange(SerialPort* port, const std::uint8_t* request, int size, std::uint8_t awaited, unsigned char* out) {
   if (port == nullptr)
     return -1;
   std::lock_guard lock(port->exchangeLock);
@@ -36,7 +29,7 @@ int longExchange(SerialPort* port, const std::uint8_t* request, int size, std::u
   port->lastActivity = TickCount();
   if (read != 0 || got < static_cast<int>(LongFrameSize))
     return -1;
-  if (!frameCrcMatches(reply, LongFrameSize) || reply[1] != awaited || !senderMatches(reply[0], sender))
+  if (!frameCrcMatches(reply, LongFrameSize) || reply[1] != awaited)
     return -2;
   std::memcpy(out, reply + 2, ExchangeResultSize);
   return 0;
@@ -50,28 +43,27 @@ VELMMBDevice::~VELMMBDevice() = default;
 
 int VELMMBDevice::QueryInfo(std::uint16_t address, unsigned char* out) {
   const auto frame = makeInfoRequest(address);
-  return longExchange(port, frame.data(), static_cast<int>(frame.size()), ReplyInfo, expectedSender(address), out);
+  return longExchange(port, frame.data(), static_cast<int>(frame.size()), ReplyInfo, out);
 }
 
 int VELMMBDevice::SendControl(std::uint16_t address, std::uint8_t p1, std::uint8_t key, unsigned char* out) {
   const auto frame = makeControlRequest(address, p1, key);
-  return longExchange(port, frame.data(), static_cast<int>(frame.size()), ReplyControl, expectedSender(address), out);
+  return longExchange(port, frame.data(), static_cast<int>(frame.size()), ReplyControl, out);
 }
 
 int VELMMBDevice::SendSpeed(std::uint16_t address, std::uint8_t p1, std::uint8_t speedCode, unsigned char* out) {
   const auto frame = makeSpeedRequest(address, p1, speedCode);
-  return longExchange(port, frame.data(), static_cast<int>(frame.size()), ReplyControl, expectedSender(address), out);
+  return longExchange(port, frame.data(), static_cast<int>(frame.size()), ReplyControl, out);
 }
 
 int VELMMBDevice::WriteSetting(std::uint16_t address, std::uint8_t selector, std::uint8_t value, unsigned char* out) {
   const auto frame = makeSettingRequest(address, selector, value);
-  return longExchange(port, frame.data(), static_cast<int>(frame.size()), ReplySetting, -1, out);
+  return longExchange(port, frame.data(), static_cast<int>(frame.size()), ReplySetting, out);
 }
 
 int VELMMBDevice::QueryState(std::uint16_t address, unsigned char* out) {
   if (port == nullptr)
     return -1;
-  const int sender = expectedSender(address);
   const auto frame = makeStateRequest(address);
   std::lock_guard lock(port->exchangeLock);
   int count = static_cast<int>(frame.size());
@@ -91,12 +83,12 @@ int VELMMBDevice::QueryState(std::uint16_t address, unsigned char* out) {
     else
       reply[pos] = byte;
     if (pos == 2 && (reply[1] == ReplyStateNorm || reply[1] == ReplyStateThird) &&
-        frameCrcMatches(reply, ShortFrameSize) && senderMatches(reply[0], sender)) {
+        frameCrcMatches(reply, ShortFrameSize)) {
       out[0] = reply[1];
       return 0;
     }
   }
-  if (reply[1] == ReplyStateLong && frameCrcMatches(reply, LongFrameSize) && senderMatches(reply[0], sender))
+  if (reply[1] == ReplyStateLong && frameCrcMatches(reply, LongFrameSize))
     std::memcpy(out, reply + 1, ExchangeResultSize);
   return 0;
 }

@@ -47,16 +47,14 @@ public:
   // Each takes the number to address (its low byte goes on the wire; 255 is
   // the whole line) and a 6-byte result buffer, and returns 0 on success.
   // QueryInfo, SendControl, SendSpeed and WriteSetting: 0 when an 8-byte
-  // reply with a good CRC, the awaited code and (for a single sensor) the
-  // addressed sender came, `out`[k] = reply byte k + 2; -1 when the frame was
-  // not written (port not open, write failed) or fewer than 8 bytes came or
-  // the read failed; -2 for a bad CRC, a wrong reply code or a wrong sender.
+  // reply with a good CRC and the awaited code came, `out`[k] = reply byte
+  // k + 2; -1 when the frame was not written (port not open, write failed) or
+  // fewer than 8 bytes came or the read failed; -2 for a bad CRC or a wrong
+  // reply code. Byte 0 of a reply is not compared with the number addressed.
   // `out` is untouched unless the result is 0.
   int QueryInfo(std::uint16_t address, unsigned char* out);                                 // out[1] = device type code
   int SendControl(std::uint16_t address, std::uint8_t p1, std::uint8_t key, unsigned char* out);
   int SendSpeed(std::uint16_t address, std::uint8_t p1, std::uint8_t speedCode, unsigned char* out);
-  // The sender of a setting reply is not checked: a number change may answer
-  // from the old number or the new one.
   int WriteSetting(std::uint16_t address, std::uint8_t selector, std::uint8_t value, unsigned char* out);
 
   // -1 when the frame was not written or a one-byte read brought nothing in

@@ -2,10 +2,10 @@
 // Frames on the sensor line and their CRC-8.
 //
 // Requests are 3 bytes (number, command, CRC) or 8 bytes (number, command,
-// five parameters, CRC). Replies are 8 bytes (sender, 0x40 + command, five
-// payload bytes, CRC), except the line-state reply, which is 3 bytes for 0x44
-// and 0x4A and 8 bytes for 0x45. The CRC is the Dallas/Maxim 1-Wire CRC-8 of
-// every byte before it.
+// five parameters, CRC). Replies are 8 bytes (a byte that only the CRC
+// covers, 0x40 + command, five payload bytes, CRC), except the line-state
+// reply, which is 3 bytes for 0x44 and 0x4A and 8 bytes for 0x45. The CRC
+// is the Dallas/Maxim 1-Wire CRC-8 of every byte before it.
 
 #include <array>
 #include <cstddef>

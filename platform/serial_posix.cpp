@@ -72,12 +72,28 @@ int baudOf(speed_t speed) {
 int serialOpenExclusive(const char* path) {
   if (path == nullptr || *path == '\0')
     return -1;
+  // Only a terminal is a serial line. Anything else named as a port (a
+  // file, a disk, a FIFO) would have its bytes overwritten by requests, so
+  // it is refused before anything is written to it or set on it. The look
+  // before the open spares a FIFO the open itself, which would wake a
+  // writer waiting on it; the look at the open descriptor is the one that
+  // counts, since the name may have changed in between.
+  struct stat named {};
+  if (::stat(path, &named) != 0 || !S_ISCHR(named.st_mode))
+    return -1;
   // Non-blocking, so neither the open nor a read waits for a carrier line;
   // every wait goes through poll with a deadline. Without privilege the
   // system itself refuses a line in exclusive mode here.
   const int fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
     return -1;
+  struct stat opened {};
+  termios tio{};
+  if (::fstat(fd, &opened) != 0 || !S_ISCHR(opened.st_mode) || opened.st_rdev != named.st_rdev ||
+      ::tcgetattr(fd, &tio) != 0) {
+    ::close(fd);
+    return -1;
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
     return -1;
@@ -94,9 +110,7 @@ int serialOpenExclusive(const char* path) {
     wasExclusive = 0;
 #endif
   ioctl(fd, TIOCEXCL);
-  struct stat st {};
-  const DeviceHolders holders =
-      ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) ? otherHoldersOf(st.st_rdev) : DeviceHolders::None;
+  const DeviceHolders holders = otherHoldersOf(opened.st_rdev);
   // A mode that some process we cannot look into may have set stays its.
   const bool taken = holders == DeviceHolders::Present || (wasExclusive != 0 && holders == DeviceHolders::Unseen);
   if (taken) {

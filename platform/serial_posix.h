@@ -26,7 +26,8 @@ struct LineSettings {
 // A line in exclusive mode with no other holder is taken over: the mode was
 // left behind by a program that ended without dropping it. When some
 // processes cannot be looked into, the mode is still taken as theirs.
-// -1 on failure.
+// Anything but a terminal (a character device that answers tcgetattr) is
+// refused untouched. -1 on failure.
 int serialOpenExclusive(const char* path);
 
 // Drops the exclusive mode and closes. Safe on -1.

@@ -44,7 +44,6 @@ struct NamedExchange {
   const char* name;
   Exchange run;
   Out good; // out after a good reply from sensor5
-  bool senderChecked;
 };
 
 std::vector<NamedExchange> eightByteExchanges() {
@@ -64,14 +63,14 @@ std::vector<NamedExchange> eightByteExchanges() {
     return Out{7, 9, 0, 0, 0, Crc8(reply, 7)};
   };
   return {
-      {"QueryInfo", [](VELMTARVEK1& d, std::uint16_t a, unsigned char* o) { return d.QueryInfo(a, o); }, info(), true},
+      {"QueryInfo", [](VELMTARVEK1& d, std::uint16_t a, unsigned char* o) { return d.QueryInfo(a, o); }, info()},
       {"SendControl", [](VELMTARVEK1& d, std::uint16_t a, unsigned char* o) { return d.SendControl(a, ControlParam, KeyNone, o); },
-       status(77, 1), true},
+       status(77, 1)},
       {"SendSpeed", [](VELMTARVEK1& d, std::uint16_t a, unsigned char* o) { return d.SendSpeed(a, ControlParam, 2, o); },
-       status(77, 1), true},
+       status(77, 1)},
       // selector 7 is no setting the sensor acts on; the reply echoes it
       {"WriteSetting", [](VELMTARVEK1& d, std::uint16_t a, unsigned char* o) { return d.WriteSetting(a, 7, 9, o); },
-       setting(), false},
+       setting()},
   };
 }
 
@@ -81,31 +80,34 @@ TEST_F(DeviceOnLine, EightByteExchangeResults) {
   struct Row {
     const char* what;
     FaultSpec fault;
-    int result;          // for exchanges that check the sender
-    int uncheckedResult; // for WriteSetting
+    int result;
   };
   const Row rows[] = {
-      {"good reply", {}, 0, 0},
-      {"silence", {.kind = Fault::Silence}, -1, -1},
-      {"seven bytes", {.kind = Fault::ShortReply, .count = 7}, -1, -1},
-      {"bad CRC", {.kind = Fault::BadCrc}, -2, -2},
-      {"wrong reply code", {.kind = Fault::WrongCode}, -2, -2},
-      {"wrong sender", {.kind = Fault::WrongSender}, -2, 0},
-      {"garbage", {.kind = Fault::Garbage, .bytes = {0x11, 0x13, 0x0A, 0x0D, 0x00, 0xFF, 0x42, 0x17}}, -2, -2},
-      {"late reply", {.kind = Fault::LateReply, .delayMs = Timeout * 3}, -1, -1},
+      {"good reply", {}, 0},
+      {"silence", {.kind = Fault::Silence}, -1},
+      {"seven bytes", {.kind = Fault::ShortReply, .count = 7}, -1},
+      {"bad CRC", {.kind = Fault::BadCrc}, -2},
+      {"wrong reply code", {.kind = Fault::WrongCode}, -2},
+      // Byte 0 is covered by the CRC and not compared with the number
+      // addressed: the reply counts, whatever number it carries.
+      {"byte 0 another number", {.kind = Fault::WrongSender}, 0},
+      {"garbage", {.kind = Fault::Garbage, .bytes = {0x11, 0x13, 0x0A, 0x0D, 0x00, 0xFF, 0x42, 0x17}}, -2},
+      {"late reply", {.kind = Fault::LateReply, .delayMs = Timeout * 3}, -1},
   };
   for (const auto& ex : eightByteExchanges()) {
     for (const auto& r : rows) {
       line.setFault(5, r.fault);
       Out out = Untouched;
-      const int want = ex.senderChecked ? r.result : r.uncheckedResult;
-      EXPECT_EQ(ex.run(device, 5, out.data()), want) << ex.name << ": " << r.what;
-      if (want != 0)
+      EXPECT_EQ(ex.run(device, 5, out.data()), r.result) << ex.name << ": " << r.what;
+      if (r.result != 0) {
         EXPECT_EQ(out, Untouched) << ex.name << ": " << r.what;
-      else if (r.fault.kind == Fault::WrongSender) // another sender, so another CRC byte
-        EXPECT_TRUE(std::equal(out.begin(), out.begin() + 5, ex.good.begin())) << ex.name;
-      else
+      } else if (r.fault.kind == Fault::WrongSender) {
+        // The payload is the sensor's; the CRC byte differs with byte 0.
+        EXPECT_TRUE(std::equal(out.begin(), out.begin() + 5, ex.good.begin())) << ex.name << ": " << r.what;
+        EXPECT_NE(out[5], ex.good[5]) << ex.name << ": byte 0 was not another number";
+      } else {
         EXPECT_EQ(out, ex.good) << ex.name << ": " << r.what;
+      }
       line.waitIdle(1s); // a late reply lands before the next row's purge
     }
   }
@@ -145,9 +147,14 @@ TEST_F(DeviceOnLine, QueryStateResults) {
       {"silence", [](auto&) {}, {.kind = Fault::Silence}, -1, E},
       // a short reply that fails its check is read on towards eight bytes
       {"short with bad CRC", [](auto& s) { s.lineState = 0; }, {.kind = Fault::BadCrc}, -1, E},
-      {"short from another sensor", [](auto& s) { s.lineState = 0; }, {.kind = Fault::WrongSender}, -1, E},
+      // byte 0 is not compared with the number addressed, in either size
+      {"short, byte 0 another number", [](auto& s) { s.lineState = 0; }, {.kind = Fault::WrongSender}, 0,
+       {ReplyStateNorm, E[1], E[2], E[3], E[4], E[5]}},
+      {"third state, byte 0 another number", [](auto& s) { s.lineState = 2; }, {.kind = Fault::WrongSender}, 0,
+       {ReplyStateThird, E[1], E[2], E[3], E[4], E[5]}},
+      {"long, byte 0 another number", [](auto& s) { s.lineState = 1; }, {.kind = Fault::WrongSender}, 0,
+       longOut(4)},
       {"long with bad CRC", [](auto& s) { s.lineState = 1; }, {.kind = Fault::BadCrc}, 0, E},
-      {"long from another sensor", [](auto& s) { s.lineState = 1; }, {.kind = Fault::WrongSender}, 0, E},
       {"eight bytes of another reply", [](auto& s) { s.lineState = 1; }, {.kind = Fault::WrongCode}, 0, E},
       {"garbage", [](auto&) {}, {.kind = Fault::Garbage, .bytes = {5, 0x45, 4, 0, 0, 0, 0, 0}}, 0, E},
   };
@@ -211,7 +218,7 @@ TEST_F(DeviceOnLine, AddressingAndActivity) {
   EXPECT_EQ(out[1], 33);
   EXPECT_EQ(line.frames().back().bytes, (std::vector<std::uint8_t>{44, CmdInfo, makeInfoRequest(44)[2]}));
 
-  // 255 reaches the whole line and any sender is accepted.
+  // 255 reaches the whole line.
   ASSERT_EQ(device.SendControl(255, ControlParam, KeyNone, out.data()), 0);
 
   // The 8-byte read sets lastActivity even when nothing came.

@@ -8,8 +8,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <numeric>
 #include <thread>
 
@@ -104,6 +106,71 @@ TEST(SerialPortLine, OpensForThisProgramAlone) {
   PortSettings none; // no path at all
   missing.Configure(none);
   EXPECT_EQ(missing.Open(), -1);
+}
+
+// A path that names no terminal is a missing port, and nothing is written
+// to it or set on it: a file, a disk or a FIFO named by mistake keeps its
+// bytes.
+TEST(SerialPortLine, OnlyATerminalOpens) {
+  char folder[] = "/tmp/not-a-port-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string dir = folder;
+  const std::string file = dir + "/table.bin";
+  Bytes contents(512);
+  std::iota(contents.begin(), contents.end(), 0); // wraps: every byte twice
+  {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, contents.data(), contents.size()), static_cast<ssize_t>(contents.size()));
+    ::close(fd);
+  }
+  const std::string link = dir + "/usb-Not_A_Line-if00";
+  ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+  const std::string fifo = dir + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // A reader on the FIFO, so that a request written to it would be seen.
+  const int fifoReader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fifoReader, 0);
+
+  const auto fileBytes = [&] {
+    Bytes got(4096);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const ssize_t n = fd >= 0 ? ::read(fd, got.data(), got.size()) : -1;
+    if (fd >= 0)
+      ::close(fd);
+    got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return got;
+  };
+
+  const struct {
+    const char* what;
+    std::string path;
+  } rows[] = {
+      {"a regular file", file},
+      {"a link to a regular file", link},
+      {"a directory", dir},
+      {"a FIFO", fifo},
+      {"/dev/null, a character device but no terminal", "/dev/null"},
+  };
+  for (const auto& r : rows) {
+    SerialPort port;
+    port.Configure(settingsFor(r.path, 50));
+    EXPECT_EQ(port.Open(), -1) << r.what;
+    EXPECT_FALSE(port.isOpen()) << r.what;
+    const unsigned char identify[3] = {1, 5, 0xFB};
+    int count = 3;
+    EXPECT_EQ(port.Write(identify, count), -1) << r.what;
+    EXPECT_EQ(count, 0) << r.what;
+    port.Close();
+    EXPECT_EQ(fileBytes(), contents) << r.what << ": the file changed";
+    unsigned char buf[16];
+    // No byte waits: end of file with no writer, or nothing to read.
+    EXPECT_LE(::read(fifoReader, buf, sizeof buf), 0) << r.what << ": bytes reached the FIFO";
+  }
+
+  ::close(fifoReader);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 
 TEST(SerialPortLine, SettingsReadBackFromTheLine) {

@@ -106,9 +106,13 @@ TEST_F(FirstPoll, ShowsTheLineState) {
       {"no state reply: the held alarm shows",
        0, false, {.kind = sim::Fault::Silence, .onlyCommand = CmdState}, LineAlarm, 0, 1, LineAlarm,
        true, 0},
-      {"a state reply from another sender",
+      // byte 0 of a reply is not compared with the number addressed
+      {"norm, byte 0 another number",
        0, false, {.kind = sim::Fault::WrongSender, .onlyCommand = CmdState}, LineThird, 1, 1,
-       LineThird, false, 0},
+       LineNorm, true, 0},
+      {"alarm, byte 0 another number",
+       1, false, {.kind = sim::Fault::WrongSender, .onlyCommand = CmdState}, LineNorm, 1, 1,
+       LineAlarm, true, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

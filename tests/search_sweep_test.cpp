@@ -190,7 +190,6 @@ TEST_F(SearchSweep, AFaultyReplyCountsAsNoSensorAtThatNumber) {
       {"wrong reply code", 3, 16, {.kind = sim::Fault::WrongCode}},
       {"model code between the table's keys", 4, 20, {}},
       {"model code above the table", 6, 38, {}},
-      {"reply from another sender", 8, 16, {.kind = sim::Fault::WrongSender}},
       {"model code 0", 11, 0, {}},
   };
   sim::SimulatedLine& line = addLine({{.number = 5, .model = 16}});
@@ -198,14 +197,18 @@ TEST_F(SearchSweep, AFaultyReplyCountsAsNoSensorAtThatNumber) {
     line.addSensor({.number = row.number, .model = row.model});
     line.setFault(row.number, row.fault);
   }
+  // Byte 0 of a reply is not compared with the number addressed: a sensor
+  // that puts another number there is found all the same.
+  line.addSensor({.number = 8, .model = 16});
+  line.setFault(8, {.kind = sim::Fault::WrongSender});
   usePorts({{3, &line}});
   DialogAnswerer answer(Answer::Yes);
   runSearch();
 
-  EXPECT_EQ(foundNumbers(), std::vector<int>{5}) << "only the good sensor counts";
+  EXPECT_EQ(foundNumbers(), (std::vector<int>{5, 8})) << "only the good sensors count";
   for (const Row& row : rows) EXPECT_EQ(FoundTable[row.number], 0) << row.what;
-  EXPECT_EQ(SensorCount, 1);
-  EXPECT_EQ(itemsOf(window_->cbAddress), QStringList{"  5"});
+  EXPECT_EQ(SensorCount, 2);
+  EXPECT_EQ(itemsOf(window_->cbAddress), (QStringList{"  5", "  8"}));
   const auto frames = framesOf(line);
   ASSERT_GE(frames.size(), 32u);
   EXPECT_EQ(std::vector<Frame>(frames.begin(), frames.begin() + 32), sweepFrames());

@@ -1,0 +1,55 @@
+// Built together with the tool's own entry routine (app/main.cpp) into
+// ui_end_child: the tool as it runs, driven to hold the line the way a user
+// gets there, for the test of how it ends (ui_end_test.cpp).
+//
+// VELMORA_END_CHILD picks how far it goes:
+//   dialog   the automatic search, then the setup-wizard question left open
+//   polling  the same, answered "No", so the polling thread runs
+// Prints "held" on its standard output once there; the test then signals it.
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "ui/MainForm.h"
+#include "ui/Mastersettingform.h"
+
+namespace {
+
+void sayHeld() {
+  std::printf("held\n");
+  std::fflush(stdout);
+}
+
+void watchForTheQuestion(bool answerNo) {
+  auto* watch = new QTimer(QCoreApplication::instance());
+  watch->setInterval(10);
+  QObject::connect(watch, &QTimer::timeout, watch, [watch, answerNo] {
+    TfrmMasterSetting* dialog = frmMasterSetting;
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    watch->stop();
+    if (answerNo) dialog->sButton2->Click();
+    sayHeld();
+  });
+  watch->start();
+}
+
+void drive() {
+  const char* mode = std::getenv("VELMORA_END_CHILD");
+  if (mode == nullptr) return;
+  const bool answerNo = std::strcmp(mode, "polling") == 0;
+  // Once the loop runs, the window exists: choose the automatic search.
+  QTimer::singleShot(0, QCoreApplication::instance(), [answerNo] {
+    if (frmMain == nullptr) return;
+    frmMain->rbAuto->SetChecked(true);
+    frmMain->btSelectNext->Click();
+    watchForTheQuestion(answerNo);
+  });
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(drive)

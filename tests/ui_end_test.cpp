@@ -1,0 +1,222 @@
+// How the tool ends when it is asked to from outside: kill, Ctrl+C in its
+// terminal, a closed session. The tool (ui_end_child: the real entry routine,
+// driven to hold the simulated line) must leave through its normal end, so
+// the line it held opens again for an ordinary user.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "link/frames.h"
+#include "simulated_line.h"
+
+extern char** environ;
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Whether the terminal is in exclusive mode.
+bool exclusiveMode(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno == EBUSY;
+  int exclusive = 0;
+  ioctl(fd, TIOCGEXCL, &exclusive);
+  ::close(fd);
+  return exclusive != 0;
+}
+
+// Whether an ordinary user can open the line now: the system refuses a
+// terminal in exclusive mode to anyone without privilege. Run as root, the
+// open is tried in a child that gave up root for nobody.
+bool opensWithoutPrivilege(const std::string& path) {
+  if (::geteuid() != 0) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+  }
+  if (::chmod(path.c_str(), 0666) != 0) return false;
+  const pid_t pid = ::fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ::_exit(fd >= 0 ? 0 : 1);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// One run of the tool in a working folder of its own, with the line named
+// as its only port.
+class ToolProcess {
+ public:
+  ToolProcess(const char* mode, const sim::SimulatedLine& line) {
+    QFile settings(work_.filePath(QStringLiteral("Settings.ini")));
+    if (!settings.open(QIODevice::WriteOnly) || settings.write("[General]\r\nLanguage=0\r\n") <= 0) return;
+    settings.close();
+
+    // Everything the child needs is made before the fork: after it only
+    // calls that are safe in a child of a threaded process are made.
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("VELMORA_", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0) env.push_back(entry);
+    }
+    env.push_back("VELMORA_SERIALCOMM=" + line.serialCommEntry(3));
+    env.push_back(std::string("VELMORA_END_CHILD=") + mode);
+    env.push_back("XDG_RUNTIME_DIR=" + runtime_.path().toStdString());
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = END_CHILD_PROGRAM;
+    char* argv[] = {program.data(), nullptr};
+    const QByteArray folder = work_.path().toLocal8Bit();
+
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], STDOUT_FILENO);
+      if (::chdir(folder.constData()) != 0) ::_exit(126);
+      ::execve(program.c_str(), argv, envp.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    output_ = out[0];
+  }
+
+  ~ToolProcess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      reap(0ms);
+    }
+    if (output_ >= 0) ::close(output_);
+  }
+
+  ToolProcess(const ToolProcess&) = delete;
+  ToolProcess& operator=(const ToolProcess&) = delete;
+
+  // The child's first line, or empty when nothing came in time.
+  std::string answer(std::chrono::milliseconds timeout) {
+    std::string line;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (output_ >= 0 && line.find('\n') == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      pollfd p{output_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+      char buf[64];
+      const ssize_t n = ::read(output_, buf, sizeof buf);
+      if (n <= 0) break;
+      line.append(buf, static_cast<std::size_t>(n));
+    }
+    return line.substr(0, line.find('\n'));
+  }
+
+  void signal(int number) { ::kill(pid_, number); }
+
+  // Waits for the child to end; its wait status, or -1 when it did not end
+  // in time (it is then killed).
+  int reap(std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      int status = 0;
+      const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) {
+        pid_ = -1;
+        return status;
+      }
+      if (done < 0 && errno != EINTR) return -1;
+      if (std::chrono::steady_clock::now() >= end) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        return -1;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+
+  bool started() const { return pid_ > 0; }
+
+ private:
+  QTemporaryDir work_;
+  QTemporaryDir runtime_;
+  pid_t pid_ = -1;
+  int output_ = -1;
+};
+
+std::size_t stateRequests(const sim::SimulatedLine& line) {
+  std::size_t n = 0;
+  for (const auto& f : line.frames()) n += f.bytes.size() > 1 && f.bytes[1] == CmdState ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+TEST(ToolEnd, ASignalEndsTheToolThroughItsNormalEnd) {
+  struct Row {
+    const char* what;
+    int signal;
+    const char* mode;
+  };
+  const Row rows[] = {
+      {"SIGTERM while polling", SIGTERM, "polling"},
+      {"SIGINT while polling", SIGINT, "polling"},
+      {"SIGHUP while polling", SIGHUP, "polling"},
+      {"SIGTERM while the setup-wizard question waits", SIGTERM, "dialog"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    // Every number answers, so the search is quick.
+    std::vector<sim::SensorConfig> sensors;
+    for (int n = 0; n < 32; ++n) {
+      sim::SensorConfig s;
+      s.number = n;
+      s.model = 16;
+      sensors.push_back(s);
+    }
+    sim::SimulatedLine line(sensors);
+    ToolProcess tool(row.mode, line);
+    ASSERT_TRUE(tool.started());
+    ASSERT_EQ(tool.answer(60s), "held");
+    ASSERT_TRUE(exclusiveMode(line.slavePath())) << "the tool does not hold the line";
+    if (std::string(row.mode) == "polling") {
+      // The polling thread is at work when the signal comes.
+      const std::size_t before = stateRequests(line);
+      const auto end = std::chrono::steady_clock::now() + 10s;
+      while (stateRequests(line) < before + 2 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(10ms);
+      ASSERT_GE(stateRequests(line), before + 2) << "the polling thread does not poll";
+    }
+
+    tool.signal(row.signal);
+    const int status = tool.reap(10s);
+    ASSERT_NE(status, -1) << "the tool did not end";
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    EXPECT_FALSE(exclusiveMode(line.slavePath())) << "the line was left in exclusive mode";
+    EXPECT_TRUE(opensWithoutPrivilege(line.slavePath())) << "an ordinary user cannot open the line";
+  }
+}
