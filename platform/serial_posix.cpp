@@ -3,8 +3,10 @@
 #include "platform/deadline.h"
 #include "platform/line_holders.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <thread>
 
@@ -20,6 +22,39 @@
 namespace platform {
 
 namespace {
+
+// The lines this process holds in exclusive mode, each as descriptor + 1 so
+// that the zero of static storage means a free place. An end that skips the
+// normal close (Qt leaves through exit() when the display connection
+// breaks, as at a logout) would leave the mode set for every later
+// unprivileged opener; the epilogue drops it on the way out.
+std::atomic<int> gHeldLines[8];
+
+void dropHeldModes() {
+  for (auto& held : gHeldLines) {
+    const int plusOne = held.exchange(0);
+    if (plusOne > 0)
+      ioctl(plusOne - 1, TIOCNXCL);
+  }
+}
+
+void rememberHeld(int fd) {
+  static const bool registered = std::atexit(dropHeldModes) == 0;
+  (void)registered;
+  for (auto& held : gHeldLines) {
+    int expected = 0;
+    if (held.compare_exchange_strong(expected, fd + 1))
+      return;
+  }
+}
+
+void forgetHeld(int fd) {
+  for (auto& held : gHeldLines) {
+    int expected = fd + 1;
+    if (held.compare_exchange_strong(expected, 0))
+      return;
+  }
+}
 
 std::optional<speed_t> speedOf(int baud) {
   switch (baud) {
@@ -119,12 +154,14 @@ int serialOpenExclusive(const char* path) {
     ::close(fd);
     return -1;
   }
+  rememberHeld(fd);
   return fd;
 }
 
 void serialClose(int fd) {
   if (fd < 0)
     return;
+  forgetHeld(fd);
   // The mode belongs to the terminal, not to the descriptor; a pty keeps it
   // after the close unless it is dropped here.
   ioctl(fd, TIOCNXCL);

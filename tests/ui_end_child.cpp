@@ -5,6 +5,8 @@
 // VELMORA_END_CHILD picks how far it goes:
 //   dialog   the automatic search, then the setup-wizard question left open
 //   polling  the same, answered "No", so the polling thread runs
+//   exit     polling, then the process leaves through exit(1) from inside
+//            the loop, as Qt does when the display connection breaks
 // Prints "held" on its standard output once there; the test then signals it.
 
 #include <QCoreApplication>
@@ -33,6 +35,9 @@ void watchForTheQuestion(bool answerNo) {
     watch->stop();
     if (answerNo) dialog->sButton2->Click();
     sayHeld();
+    const char* mode = std::getenv("VELMORA_END_CHILD");
+    if (mode != nullptr && std::strcmp(mode, "exit") == 0)
+      QTimer::singleShot(300, QCoreApplication::instance(), [] { std::exit(1); });
   });
   watch->start();
 }
@@ -40,7 +45,7 @@ void watchForTheQuestion(bool answerNo) {
 void drive() {
   const char* mode = std::getenv("VELMORA_END_CHILD");
   if (mode == nullptr) return;
-  const bool answerNo = std::strcmp(mode, "polling") == 0;
+  const bool answerNo = std::strcmp(mode, "polling") == 0 || std::strcmp(mode, "exit") == 0;
   // Once the loop runs, the window exists: choose the automatic search.
   QTimer::singleShot(0, QCoreApplication::instance(), [answerNo] {
     if (frmMain == nullptr) return;

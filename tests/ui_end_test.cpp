@@ -173,6 +173,18 @@ std::size_t stateRequests(const sim::SimulatedLine& line) {
   return n;
 }
 
+std::vector<sim::SensorConfig> everyNumberAnswers() {
+  // Every number answers, so the search is quick.
+  std::vector<sim::SensorConfig> sensors;
+  for (int n = 0; n < 32; ++n) {
+    sim::SensorConfig s;
+    s.number = n;
+    s.model = 16;
+    sensors.push_back(s);
+  }
+  return sensors;
+}
+
 }  // namespace
 
 TEST(ToolEnd, ASignalEndsTheToolThroughItsNormalEnd) {
@@ -189,15 +201,7 @@ TEST(ToolEnd, ASignalEndsTheToolThroughItsNormalEnd) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    // Every number answers, so the search is quick.
-    std::vector<sim::SensorConfig> sensors;
-    for (int n = 0; n < 32; ++n) {
-      sim::SensorConfig s;
-      s.number = n;
-      s.model = 16;
-      sensors.push_back(s);
-    }
-    sim::SimulatedLine line(sensors);
+    sim::SimulatedLine line(everyNumberAnswers());
     ToolProcess tool(row.mode, line);
     ASSERT_TRUE(tool.started());
     ASSERT_EQ(tool.answer(60s), "held");
@@ -219,4 +223,20 @@ TEST(ToolEnd, ASignalEndsTheToolThroughItsNormalEnd) {
     EXPECT_FALSE(exclusiveMode(line.slavePath())) << "the line was left in exclusive mode";
     EXPECT_TRUE(opensWithoutPrivilege(line.slavePath())) << "an ordinary user cannot open the line";
   }
+}
+
+// Qt leaves through exit() when the display connection breaks (a logout, a
+// display server that died): no normal end runs, yet the line must not stay
+// in exclusive mode.
+TEST(ToolEnd, AnExitFromInsideTheLoopStillDropsTheExclusiveMode) {
+  sim::SimulatedLine line(everyNumberAnswers());
+  ToolProcess tool("exit", line);
+  ASSERT_TRUE(tool.started());
+  ASSERT_EQ(tool.answer(60s), "held");
+  const int status = tool.reap(10s);
+  ASSERT_NE(status, -1) << "the tool did not end";
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_FALSE(exclusiveMode(line.slavePath())) << "the line was left in exclusive mode";
+  EXPECT_TRUE(opensWithoutPrivilege(line.slavePath())) << "an ordinary user cannot open the line";
 }
