@@ -65,9 +65,10 @@ int titleSize(int row, int languageCode) {
   return 0;
 }
 
-// Set on the window while the finish has left the sensor out of normal
-// mode and said so in the footer: the threshold step's ticks must not write
-// over that notice before the installer has read it and clicked again.
+// Set on the window while a return to normal mode (the finish's, or the
+// one before another sensor is chosen on step 1) has failed and said so in
+// the footer: the threshold step's ticks must not write over that notice
+// before the installer has read it and acted again.
 constexpr const char* kFinishNotice = "wizardFinishNotice";
 
 bool finishNoticeShown(const TfrmMain& m) { return m.property(kFinishNotice).toBool(); }
