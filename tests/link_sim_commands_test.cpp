@@ -71,6 +71,7 @@ TEST(SimCommands, ChangeTheLiveSensor) {
       {{"5 late=300"}, [](auto&) {}, Fault::LateReply},
       {{"5 silence", "5 answer"}, [](auto&) {}},
       {{"5 signal=10 hangup"}, [](auto& s) { s.signalRaw = 10; }, Fault::HangUp},
+      {{"5 badcrc=afterkey"}, [](auto&) {}, Fault::BadCrc},
       {{"", "   ", "# a note"}, [](auto&) {}},
   };
   for (const auto& r : rows) {
@@ -106,6 +107,8 @@ TEST(SimCommands, BadLinesChangeNothing) {
       "5 colour=red",
       "5 late",
       "5 silence=3",
+      "5 late=afterkey",
+      "5 badcrc=once",
       "9 alarm",                // no such sensor
       "32 alarm",
       "alarm",                  // two sensors: which one?
@@ -135,24 +138,26 @@ TEST(SimCommands, TheNumberMayBeLeftOutWithOneSensorOnTheLine) {
 // What list prints is a command line that sets the same again; the flags
 // read the same settings.
 TEST(SimCommands, ListLinesAndFlagsSetTheSameSettings) {
-  sim::SimulatedLine changed{{numbered(5), numbered(7)}};
+  sim::SimulatedLine changed{{numbered(5), numbered(7), numbered(8)}};
   ASSERT_TRUE(command(changed, "5 adjustment alarm modebits=3 threshold=2 speed=2 letter=0 supply=9 signal=250 late=250").ok);
   ASSERT_TRUE(command(changed, "7 threshold third model=40 longstate=1 short=3").ok);
+  ASSERT_TRUE(command(changed, "8 silence=afterkey").ok);
   const auto listed = command(changed, "list");
   ASSERT_TRUE(listed.ok);
 
-  sim::SimulatedLine copy{{numbered(5), numbered(7)}};
+  sim::SimulatedLine copy{{numbered(5), numbered(7), numbered(8)}};
   std::istringstream lines(listed.out);
   int count = 0;
   for (std::string text; std::getline(lines, text); ++count)
     EXPECT_TRUE(command(copy, text).ok) << text;
-  EXPECT_EQ(count, 2);
-  for (int n : {5, 7}) {
+  EXPECT_EQ(count, 3);
+  for (int n : {5, 7, 8}) {
     EXPECT_EQ(fields(*copy.sensor(n)), fields(*changed.sensor(n))) << listed.out;
     EXPECT_EQ(faultOf(copy, n), faultOf(changed, n)) << listed.out;
   }
   EXPECT_EQ(copy.fault(5)->delayMs, 250);
   EXPECT_EQ(copy.fault(7)->count, 3);
+  EXPECT_TRUE(copy.fault(8)->afterModeKey);
 
   SensorConfig flagged;
   EXPECT_EQ(sim::parseSensorSpec("7:mode=threshold,state=third,model=40,longstate=1", flagged), "");
@@ -184,4 +189,32 @@ TEST(SimCommands, TheToolSeesSilenceAnswerAndAlarm) {
   ASSERT_EQ(device.QueryState(5, out.data()), 0);
   EXPECT_EQ(out[0], ReplyStateLong);
   EXPECT_EQ(out[1], 4);
+}
+
+// A fault armed by the mode key: the key goes through and acts, only the
+// reply to the next request is spoilt, and the line answers again after it.
+TEST(SimCommands, AfterkeySpoilsOnlyTheReplyAfterTheNextModeKey) {
+  struct Row {
+    const char* command;
+    int lostRead;  // the result of the status read after the key
+  };
+  const Row rows[] = {{"5 badcrc=afterkey", -2}, {"5 silence=afterkey", -1}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.command);
+    sim::SimulatedLine line{{numbered(5)}};
+    SerialPort port;
+    ASSERT_TRUE(openOn(port, line, 40));
+    VELMTARVEK1 device{1, &port};
+    std::array<unsigned char, 6> out{};
+    ASSERT_TRUE(command(line, r.command).ok);
+
+    EXPECT_EQ(device.SendControl(5, ControlParam, KeyNone, out.data()), 0) << "armed, not yet acting";
+    EXPECT_EQ(device.QueryInfo(5, out.data()), 0);
+    EXPECT_EQ(device.SendControl(5, ControlParam, KeyMode, out.data()), 0);
+    EXPECT_EQ(line.sensor(5)->mode, 1) << "the key acted";
+    EXPECT_EQ(device.SendControl(5, ControlParam, KeyNone, out.data()), r.lostRead);
+    EXPECT_EQ(device.SendControl(5, ControlParam, KeyNone, out.data()), 0);
+    EXPECT_EQ(out[2] & 7, 2) << "adjustment mode";
+    EXPECT_EQ(faultOf(line, 5), Fault::None);
+  }
 }

@@ -3,8 +3,6 @@
 // answers and one it does not answer leave behind, cancel, and the polling
 // thread following the new number.
 
-#include <optional>
-
 #include "number_support.h"
 
 namespace number_test {
@@ -17,21 +15,22 @@ TEST_F(NumberWindow, SettingsConfirm) {
     const char* typed;
     bool silent;            // the sensor does not answer
     QStringList messages;   // the boxes shown
-    std::optional<Frame> sent;
+    std::vector<Frame> sent;  // on the line, in this order
     QStringList lists;      // cbAddress afterwards, its last entry selected unless `unchanged`
     int address;            // the number in hand afterwards
     bool unchanged;         // the list and its selection as before, panel 2 not written
   };
   const Row rows[] = {
-      {"5", false, {TakenMessage}, std::nullopt, {"  3", "  5", "  9"}, 5, true},
-      {"3", false, {TakenMessage}, std::nullopt, {"  3", "  5", "  9"}, 5, true},
-      {"9", false, {TakenMessage}, std::nullopt, {"  3", "  5", "  9"}, 5, true},
-      {"05", false, {TakenMessage}, std::nullopt, {"  3", "  5", "  9"}, 5, true},
-      {"0", false, {"Empty value entered"}, std::nullopt, {"  3", "  9", "  5"}, 5, false},
-      {"7", false, {}, settingFrame(5, 0, 7), {"  3", "  9", "  7"}, 7, false},
-      {"007", false, {}, settingFrame(5, 0, 7), {"  3", "  9", "  7"}, 7, false},
-      {"45", false, {}, settingFrame(5, 0, 31), {"  3", "  9", "  31"}, 31, false},
-      {"7", true, {}, settingFrame(5, 0, 7), {"  3", "  9", "  5"}, 5, false},
+      {"5", false, {TakenMessage}, {}, {"  3", "  5", "  9"}, 5, true},
+      {"3", false, {TakenMessage}, {}, {"  3", "  5", "  9"}, 5, true},
+      {"9", false, {TakenMessage}, {}, {"  3", "  5", "  9"}, 5, true},
+      {"05", false, {TakenMessage}, {}, {"  3", "  5", "  9"}, 5, true},
+      {"0", false, {"Empty value entered"}, {}, {"  3", "  9", "  5"}, 5, false},
+      {"7", false, {}, {settingFrame(5, 0, 7)}, {"  3", "  9", "  7"}, 7, false},
+      {"007", false, {}, {settingFrame(5, 0, 7)}, {"  3", "  9", "  7"}, 7, false},
+      {"45", false, {}, {settingFrame(5, 0, 31)}, {"  3", "  9", "  31"}, 31, false},
+      // Unanswered: asked at the new number, where nobody answers either.
+      {"7", true, {}, {settingFrame(5, 0, 7), identifyFrame(7)}, {"  3", "  9", "  5"}, 5, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.typed) + (row.silent ? " (silent)" : ""));
@@ -44,12 +43,7 @@ TEST_F(NumberWindow, SettingsConfirm) {
     window_->btOk->Click();
 
     EXPECT_EQ(messages().mid(boxesBefore), row.messages);
-    const auto frames = framesOf(line);
-    if (row.sent) {
-      EXPECT_EQ(frames, std::vector<Frame>{*row.sent});
-    } else {
-      EXPECT_TRUE(frames.empty());
-    }
+    EXPECT_EQ(framesOf(line), row.sent);
     EXPECT_EQ(items(window_->cbAddress), row.lists);
     EXPECT_EQ(TheDevice->address, row.address);
     EXPECT_EQ(window_->edAddr->Text(), QString::number(row.address));
@@ -113,6 +107,47 @@ TEST_F(NumberWindow, CancelRestoresTheEditAndSendsNothing) {
   EXPECT_TRUE(run_->messages.texts().isEmpty());
   EXPECT_EQ(items(window_->cbAddress), (QStringList{"  3", "  5"}));
   EXPECT_EQ(TheDevice->address, 5);
+}
+
+// The sensor took the new number but its reply was spoilt: it answers at
+// the new number, and both places then follow it there as after a reply.
+// A sensor that did not take it answers nowhere new, and the old number
+// stays.
+TEST_F(NumberWindow, AChangeWhoseReplyIsLostIsAskedAtTheNewNumber) {
+  struct Row {
+    bool wizard;
+    sim::Fault fault;  // on the reply to the change only
+    int address;       // in hand afterwards
+  };
+  const Row rows[] = {
+      {false, sim::Fault::BadCrc, 7},
+      {true, sim::Fault::BadCrc, 7},
+      {false, sim::Fault::Silence, 5},
+      {true, sim::Fault::Silence, 5},
+  };
+  for (const Row& row : rows) {
+    const Place p = row.wizard ? wizard() : settings();
+    SCOPED_TRACE(std::string(p.name) + (row.fault == sim::Fault::Silence ? " silent" : " bad CRC"));
+    sim::SimulatedLine& line = serve({3, 5, 9}, 5);
+    if (row.wizard) showWizardNumberStep();
+    line.setFault(5, {.kind = row.fault, .onlyCommand = CmdSetting, .times = 1});
+    window_->StatusBar1->setPanelText(2, "before");
+
+    enter(p, "7");
+    p.confirm->Click();
+
+    EXPECT_EQ(framesOf(line), (std::vector<Frame>{settingFrame(5, 0, 7), identifyFrame(7)}));
+    EXPECT_EQ(TheDevice->address, row.address);
+    EXPECT_TRUE(line.sensor(row.address).has_value());
+    const QStringList after{"  3", "  9", "  " + QString::number(row.address)};
+    EXPECT_EQ(items(window_->cbAddress), after);
+    EXPECT_EQ(window_->cbAddress->ItemIndex(), 2);
+    EXPECT_EQ(items(window_->cbStepAddress), row.wizard ? after : QStringList({"  3", "  5", "  9"}));
+    EXPECT_EQ(p.edit->Text(), QString::number(row.address));
+    EXPECT_EQ(window_->StatusBar1->PanelText(2),
+              row.wizard ? QStringLiteral("before") : "Unique number " + QString::number(row.address));
+    EXPECT_TRUE(run_->messages.texts().isEmpty());
+  }
 }
 
 TEST_F(NumberWindow, ThePollingFollowsTheNewNumber) {

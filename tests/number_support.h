@@ -16,6 +16,7 @@ namespace number_test {
 
 using test_frames::Frame;
 using test_frames::framesOf;
+using test_frames::identifyFrame;
 using test_frames::settingFrame;
 
 inline const QString TakenMessage = QStringLiteral("Введенный адрес уже занят");

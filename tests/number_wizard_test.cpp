@@ -3,8 +3,6 @@
 // the prompt's label and edit over many rounds, and end to end a new
 // sensor found by a manual connection given its number from the wizard.
 
-#include <optional>
-
 #include "number_support.h"
 #include "search_support.h"
 
@@ -18,21 +16,21 @@ TEST_F(NumberWindow, WizardConfirm) {
     const char* typed;
     bool silent;
     QStringList messages;
-    std::optional<Frame> sent;
+    std::vector<Frame> sent;  // on the line, in this order
     QStringList lists;         // both lists afterwards
     int address;
     bool unchanged;            // the lists and their selection as before
   };
   const Row rows[] = {
-      {"7 answered", {0, 3}, "7", false, {}, settingFrame(0, 0, 7), {"  3", "  7"}, 7, false},
-      {"7 unanswered", {0, 3}, "7", true, {}, settingFrame(0, 0, 7), {"  3", "  0"}, 0, false},
-      {"0 answered", {5, 3}, "0", false, {}, settingFrame(5, 3, 0), {"  3", "  0"}, 0, false},
-      {"0 unanswered", {5, 3}, "0", true, {}, settingFrame(5, 3, 0), {"  3", "  0"}, 0, false},
-      {"another sensor's number", {0, 3}, "3", false, {TakenMessage}, std::nullopt, {"  0", "  3"}, 0, true},
-      {"its own number", {0, 3}, "0", false, {TakenMessage}, std::nullopt, {"  0", "  3"}, 0, true},
-      {"its own number with a zero before", {5, 3}, "05", false, {TakenMessage}, std::nullopt, {"  5", "  3"},
+      {"7 answered", {0, 3}, "7", false, {}, {settingFrame(0, 0, 7)}, {"  3", "  7"}, 7, false},
+      {"7 unanswered", {0, 3}, "7", true, {}, {settingFrame(0, 0, 7), identifyFrame(7)}, {"  3", "  0"}, 0, false},
+      {"0 answered", {5, 3}, "0", false, {}, {settingFrame(5, 3, 0)}, {"  3", "  0"}, 0, false},
+      {"0 unanswered", {5, 3}, "0", true, {}, {settingFrame(5, 3, 0)}, {"  3", "  0"}, 0, false},
+      {"another sensor's number", {0, 3}, "3", false, {TakenMessage}, {}, {"  0", "  3"}, 0, true},
+      {"its own number", {0, 3}, "0", false, {TakenMessage}, {}, {"  0", "  3"}, 0, true},
+      {"its own number with a zero before", {5, 3}, "05", false, {TakenMessage}, {}, {"  5", "  3"},
        5, true},
-      {"nothing", {0, 3}, "", false, {"Empty value entered"}, std::nullopt, {"  0", "  3"}, 0, true},
+      {"nothing", {0, 3}, "", false, {"Empty value entered"}, {}, {"  0", "  3"}, 0, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -50,11 +48,7 @@ TEST_F(NumberWindow, WizardConfirm) {
     window_->btStepOk->Click();
 
     EXPECT_EQ(messages().mid(boxesBefore), row.messages);
-    if (row.sent) {
-      EXPECT_EQ(framesOf(line), std::vector<Frame>{*row.sent});
-    } else {
-      EXPECT_TRUE(framesOf(line).empty());
-    }
+    EXPECT_EQ(framesOf(line), row.sent);
     for (TComboBox* list : {window_->cbStepAddress, window_->cbAddress}) {
       EXPECT_EQ(items(list), row.lists);
       EXPECT_EQ(list->ItemIndex(), row.unchanged ? 0 : 1);

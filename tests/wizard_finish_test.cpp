@@ -99,22 +99,57 @@ TEST_F(Finish, DoneWhileTheSensorIsStillInAnotherModePressesOnUntilItIsNormal) {
   }
 }
 
+// The key reached the sensor but the reply to the read after it was lost:
+// the status is read again, and another key goes only when a read says the
+// sensor is still out of normal mode.
+TEST_F(Finish, AReadLostAfterAKeyIsReadAgainBeforeAnotherKey) {
+  const Frame key = controlFrame(1, KeyMode), read = controlFrame(1, KeyNone);
+  struct Case {
+    const char* name;
+    int mode;
+    sim::Fault fault;
+    std::vector<Frame> frames;
+  };
+  const Case cases[] = {
+      {"threshold mode, reply spoilt", 2, sim::Fault::BadCrc, {key, read, read}},
+      {"threshold mode, no reply", 2, sim::Fault::Silence, {key, read, read}},
+      {"adjustment mode, reply spoilt", 1, sim::Fault::BadCrc, {key, read, read, key, read}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openOnThresholdStep(c.mode);
+    line_->setFault(1, {.kind = c.fault, .times = 1, .afterModeKey = true});
+    next();
+    EXPECT_EQ(frames(), c.frames);
+    EXPECT_EQ(line_->sensor(1)->mode, 0);
+    EXPECT_EQ(WizardStep, 7);
+    EXPECT_EQ(run_->messages.texts(), QStringList{MsgSetupComplete});
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(Finish, ASensorThatDoesNotReportNormalModeKeepsTheThresholdStep) {
   struct Case {
     const char* name;
     std::function<void(sim::SimulatedLine&)> spoil;
+    std::vector<Frame> frames;
   };
   const Case cases[] = {
       {"reports adjustment whatever the key",
-       [](sim::SimulatedLine& line) { line.updateSensor(1, [](sim::SensorConfig& s) { s.modeBitsOverride = 2; }); }},
-      {"does not answer", [](sim::SimulatedLine& line) { line.setFault(1, {sim::Fault::Silence}); }},
+       [](sim::SimulatedLine& line) { line.updateSensor(1, [](sim::SensorConfig& s) { s.modeBitsOverride = 2; }); },
+       repeated(kKeyAndRead, 3)},  // three presses at most
+      // The key may have acted: without a read that says otherwise, no
+      // second key; three reads at most.
+      {"does not answer", [](sim::SimulatedLine& line) { line.setFault(1, {sim::Fault::Silence}); },
+       kKeyAndRead + repeated({controlFrame(1, KeyNone)}, 2)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     openOnThresholdStep(2);
     c.spoil(*line_);
     next();
-    EXPECT_EQ(frames(), repeated(kKeyAndRead, 3)) << "three presses at most";
+    EXPECT_EQ(frames(), c.frames);
     expectStillOnThresholdStep();
 
     // The threshold step's ticks leave the notice in place until the next

@@ -278,5 +278,75 @@ TEST_F(WizardWindow, ChoosingAnotherSensorMakesItTheOneInHand) {
   EXPECT_EQ(m.StatusBar1->PanelText(2), MsgUniqueNumber + "7");
 }
 
+// A sensor that the adjustment or threshold step had in hand is back in
+// normal mode, as a status read says, before another one is chosen; one
+// that does not say so stays the sensor in hand, and the footer tells.
+TEST_F(WizardWindow, AnotherSensorIsChosenOnlyOnceTheOneInHandIsBackInNormalMode) {
+  const Frame read = controlFrame(3, KeyNone), key = controlFrame(3, KeyMode);
+  struct Row {
+    const char* what;
+    int reached;  // the step the wizard went to with sensor 3
+    bool silent;  // sensor 3 does not answer at the choice
+    std::vector<Frame> frames;
+  };
+  const Row rows[] = {
+      // Back from the adjustment step leaves it in adjustment mode.
+      {"back from the adjustment step", 5, false, {read, key, read, key, read, identifyFrame(5)}},
+      // Back from the threshold step has already pressed it to normal mode.
+      {"back from the threshold step", 6, false, {read, identifyFrame(5)}},
+      {"silent", 5, true, {read, read, read}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    sim::SensorConfig in_hand, other;
+    in_hand.number = 3;
+    other.number = 5;
+    openWizard({in_hand, other});
+    TfrmMain& m = *window_;
+    forwardTo(row.reached);
+    TTimer* timer = row.reached == 5 ? m.Timer_Ust : m.Timer_Tres;
+    const int wanted = row.reached == 5 ? 1 : 2;
+    for (int i = 0; i < 4 && line_->sensor(3)->mode != wanted; ++i) tick(timer);
+    ASSERT_EQ(line_->sensor(3)->mode, wanted);
+    while (WizardStep > 1) back();
+    if (row.silent) line_->setFault(3, {.kind = sim::Fault::Silence});
+    line_->clearLog();
+    const QString editBefore = m.edAddr->Text();
+
+    m.cbStepAddress->userChoose(1);
+    EXPECT_EQ(frames(), row.frames);
+    if (!row.silent) {
+      EXPECT_EQ(line_->sensor(3)->mode, 0);
+      EXPECT_EQ(TheDevice->address, 5);
+      EXPECT_EQ(m.cbAddress->ItemIndex(), 1);
+    } else {
+      EXPECT_EQ(TheDevice->address, 3);
+      EXPECT_EQ(m.cbStepAddress->ItemIndex(), 0);
+      EXPECT_EQ(m.cbStepAddress->Text(), "  3");
+      EXPECT_EQ(m.cbAddress->ItemIndex(), 0);
+      EXPECT_EQ(m.edAddr->Text(), editBefore);
+      EXPECT_EQ(m.lbStatus->Caption(), MsgNotBackToNormal);
+
+      // Answering again, it goes back to normal mode at the next choice,
+      // and the notice goes with it.
+      line_->clearFault(3);
+      line_->clearLog();
+      m.cbStepAddress->userChoose(1);
+      EXPECT_EQ(frames(), (std::vector<Frame>{read, key, read, key, read, identifyFrame(5)}));
+      EXPECT_EQ(line_->sensor(3)->mode, 0);
+      EXPECT_EQ(TheDevice->address, 5);
+      EXPECT_NE(m.lbStatus->Caption(), MsgNotBackToNormal);
+    }
+
+    // The sensor now in hand has not been out of normal mode: choosing
+    // back asks it nothing more than its identity.
+    line_->clearLog();
+    m.cbStepAddress->userChoose(0);
+    EXPECT_EQ(frames(), std::vector<Frame>{identifyFrame(3)});
+    TearDown();
+    SetUp();
+  }
+}
+
 }  // namespace
 }  // namespace wizard_test

@@ -74,6 +74,18 @@ void removeEntry(TComboBox* list, int number) {
     if (entryNumber(list->Items().Strings(i)) == number) list->Items().Delete(i);
 }
 
+// Gives the sensor in hand the number `wanted` and tells whether it took.
+// A lost or spoilt reply does not tell: the sensor may have acted on the
+// request all the same, and then it answers only to the new number. So the
+// new number is asked before the change is given up; a tool that kept the
+// old one would be calling a number that nobody answers to any more.
+bool changeNumber(int current, int wanted) {
+  unsigned char reply[ExchangeResultSize] = {};
+  if (TheDevice->WriteSetting(static_cast<std::uint16_t>(current), 0, static_cast<std::uint8_t>(wanted), reply) == 0)
+    return true;
+  return TheDevice->QueryInfo(static_cast<std::uint16_t>(wanted), reply) == 0;
+}
+
 void openPrompt(const NumberChange& v) {
   // The start button is hidden while the prompt is open; opening it twice
   // would raise the wizard's label and edit twice.
@@ -166,8 +178,7 @@ void confirmNumber(TfrmMain& m, const NumberChange& v) {
     } else {
       ShowMessage(MsgEmptyValue);
     }
-  } else if (TheDevice->WriteSetting(static_cast<std::uint16_t>(current), 0,
-                                     static_cast<std::uint8_t>(*wanted), reply) == 0) {
+  } else if (changeNumber(current, *wanted)) {
     TheDevice->address = static_cast<std::uint16_t>(*wanted);
   }
 

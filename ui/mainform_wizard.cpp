@@ -65,13 +65,35 @@ int titleSize(int row, int languageCode) {
   return 0;
 }
 
-// Set on the window while the finish has left the sensor out of normal
-// mode and said so in the footer: the threshold step's ticks must not write
-// over that notice before the installer has read it and clicked again.
+// Set on the window while a return to normal mode (the finish's, or the
+// one before another sensor is chosen on step 1) has failed and said so in
+// the footer: the threshold step's ticks must not write over that notice
+// before the installer has read it and acted again.
 constexpr const char* kFinishNotice = "wizardFinishNotice";
 
 bool finishNoticeShown(const TfrmMain& m) { return m.property(kFinishNotice).toBool(); }
 void setFinishNotice(TfrmMain& m, bool shown) { m.setProperty(kFinishNotice, shown); }
+
+// The notice of a return to normal mode that did not take is stale once the
+// installer acts again; what follows tells anew.
+void clearFinishNotice(TfrmMain& m) {
+  if (!finishNoticeShown(m)) return;
+  m.lbStatus->SetCaption(QString());
+  setFinishNotice(m, false);
+}
+
+// Set on the window once the sensor in hand has reached the adjustment
+// step: from then on it may be out of normal mode, and it must be brought
+// back before another sensor takes its place, or it would stay there with
+// nobody watching it.
+constexpr const char* kSensorLeftNormal = "wizardSensorLeftNormal";
+
+bool sensorMayBeOutOfNormal(const TfrmMain& m) { return m.property(kSensorLeftNormal).toBool(); }
+void setSensorMayBeOutOfNormal(TfrmMain& m, bool may) { m.setProperty(kSensorLeftNormal, may); }
+
+// Mode keys and status reads the return to normal mode spends before it
+// gives up.
+constexpr int kBackToNormalTries = 3;
 
 // What a step shows in the work area.
 std::vector<TControl*> stepControls(TfrmMain& m, int step) {
@@ -115,6 +137,38 @@ bool statusRead(unsigned char* reply) {
 void modeKey() {
   unsigned char reply[ExchangeResultSize] = {};
   TheDevice->SendControl(TheDevice->address, ControlParam, KeyMode, reply);
+}
+
+// The mode bits of a status read, read again when the reply is lost; none
+// when no read of the allowed tries was answered.
+std::optional<int> readModeBits() {
+  for (int read = 0; read < kBackToNormalTries; ++read) {
+    unsigned char reply[ExchangeResultSize] = {};
+    if (statusRead(reply)) return storeStatus(*TheDevice, reply, StoreRawValue).modeBits;
+  }
+  return std::nullopt;
+}
+
+// Brings the sensor in hand back to normal mode with the mode key and tells
+// whether a status read says it is there. A key goes only after a read that
+// reported another mode: when a reply is lost the key before it may well
+// have acted, and one more press would take the sensor out of normal mode
+// again. `pressFirst`: the sensor is known to be out of normal mode, so the
+// first key needs no read before it.
+bool backToNormal(bool pressFirst) {
+  bool press = pressFirst;
+  for (int presses = 0;;) {
+    if (press) {
+      if (presses == kBackToNormalTries) return false;
+      modeKey();
+      ++presses;
+      TThread::Sleep(ui::timing().modeKeyPauseMs);
+    }
+    const std::optional<int> mode = readModeBits();
+    if (!mode) return false;
+    if (*mode == ModeBitsNormal) return true;
+    press = true;
+  }
 }
 
 // Two mode keys with their pauses, the step's timer off meanwhile; the
@@ -223,6 +277,7 @@ void moveTo(TfrmMain& m, int from, int to) {
     m.lbStepSpeed2->Hide();
     applySpeedRule(m.cbStepSpeed, device.speedCode);
   }
+  if (to == 5) setSensorMayBeOutOfNormal(m, true);
   if (kSteps[to].greenOnArrival) m.shStatus->Brush().SetColor(clGreen);
   if (back && (to == 4 || (to == 1 && NumberChangeFirst == 1))) m.lbStatus->SetCaption(QString());
 
@@ -237,14 +292,8 @@ void moveTo(TfrmMain& m, int from, int to) {
 // success only when the sensor reports normal mode; otherwise the wizard
 // stays on the threshold step. Returns whether it finished.
 bool finish(TfrmMain& m) {
-  bool normal = false;
-  for (int press = 0; press < 3 && !normal; ++press) {
-    modeKey();
-    TThread::Sleep(ui::timing().modeKeyPauseMs);
-    unsigned char reply[ExchangeResultSize] = {};
-    if (statusRead(reply)) normal = storeStatus(*TheDevice, reply, StoreRawValue).modeBits == ModeBitsNormal;
-  }
-  if (!normal) {
+  // The threshold step holds the sensor in threshold mode.
+  if (!backToNormal(true)) {
     m.Timer_Tres->SetEnabled(true);
     m.lbStatus->SetCaption(MsgNotBackToNormal);
     setFinishNotice(m, true);
@@ -268,12 +317,7 @@ bool finish(TfrmMain& m) {
 void stepClick(TfrmMain& m, bool forward) {
   const int step = WizardStep;
   if (step < (forward ? 1 : 2) || step > 6) return;
-  // The notice of a finish that did not take is stale once the installer
-  // acts again; what follows tells anew.
-  if (finishNoticeShown(m)) {
-    m.lbStatus->SetCaption(QString());
-    setFinishNotice(m, false);
-  }
+  clearFinishNotice(m);
   m.Timer_RxPower->SetEnabled(false);
   m.Timer_Ust->SetEnabled(false);
   m.Timer_Tres->SetEnabled(false);
@@ -321,6 +365,20 @@ void TfrmMain::btBackClick(TObject* /*Sender*/) { stepClick(*this, false); }
 
 void TfrmMain::cbStepAddressChange(TObject* /*Sender*/) {
   if (cbStepAddress->ItemIndex() < 0) return;
+  clearFinishNotice(*this);
+  if (sensorMayBeOutOfNormal(*this)) {
+    if (!backToNormal(false)) {
+      // The sensor stays the one in hand, and the list says so.
+      const int held = TheDevice->address;
+      for (int i = 0; i < cbStepAddress->Items().Count(); ++i)
+        if (cbStepAddress->Items().Strings(i) == ui::numberListEntry(held)) cbStepAddress->SetItemIndex(i);
+      lbStatus->SetCaption(MsgNotBackToNormal);
+      centreStatus(*this);
+      setFinishNotice(*this, true);
+      return;
+    }
+    setSensorMayBeOutOfNormal(*this, false);
+  }
   SwitchSensor(cbStepAddress, cbAddress);
 }
 

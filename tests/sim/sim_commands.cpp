@@ -114,7 +114,7 @@ std::string faultWord(const FaultSpec& f) {
         return std::string(n.word) + "=" + std::to_string(f.count);
       if (f.kind == Fault::LateReply)
         return std::string(n.word) + "=" + std::to_string(f.delayMs);
-      return n.word;
+      return std::string(n.word) + (f.afterModeKey ? "=afterkey" : "");
     }
   return "fault"; // a kind only tests set (extra bytes)
 }
@@ -189,8 +189,13 @@ std::string parseFault(const std::string& kind, const std::string& arg, FaultSpe
     if (!v)
       return bad("late", arg, "milliseconds 0..60000, e.g. late=500");
     f.delayMs = *v;
+  } else if (arg == "afterkey") {
+    // Only the reply after the next mode key: the key acts, the status read
+    // that should tell its effect gets this fault.
+    f.afterModeKey = true;
+    f.times = 1;
   } else if (!arg.empty()) {
-    return "the fault " + kind + " takes no value";
+    return "the fault " + kind + " takes no value but afterkey";
   }
   if (f.kind == Fault::Garbage)
     f.bytes = GarbageBytes;
@@ -273,7 +278,9 @@ const char* sensorKeysHelp() {
 }
 
 const char* faultNamesHelp() {
-  return "silence, short[=bytes], badcrc, wrongcode, wrongsender, late=MS, garbage, hangup";
+  return "silence, short[=bytes], badcrc, wrongcode, wrongsender, late=MS, garbage, hangup;\n"
+         "                         KIND=afterkey (silence, badcrc, wrongcode, wrongsender, garbage):\n"
+         "                         only the one reply after the next mode key, which acts";
 }
 
 const char* commandsHelp() {
@@ -284,6 +291,8 @@ const char* commandsHelp() {
          "  N normal | adjustment | threshold   its mode\n"
          "  N silence                      stop answering (or another fault: short[=bytes],\n"
          "                                 badcrc, wrongcode, wrongsender, late=MS, garbage, hangup)\n"
+         "  N badcrc=afterkey              lose only the reply after the next mode key\n"
+         "                                 (silence=afterkey etc. likewise)\n"
          "  N answer                       answer again (clears the fault)\n"
          "  list                           each sensor's settings\n"
          "  help                           these commands\n"

@@ -189,9 +189,14 @@ struct SimulatedLine::Impl {
     FaultSpec fault;
     if (auto it = faults.find(responder->number); it != faults.end() &&
         (it->second.onlyCommand < 0 || it->second.onlyCommand == frame[1])) {
-      fault = it->second;
-      if (it->second.times > 0 && --it->second.times == 0)
-        faults.erase(it);
+      if (it->second.afterModeKey) {
+        if (frame[1] == CmdControl && frame[3] == 2)
+          it->second.afterModeKey = false;
+      } else {
+        fault = it->second;
+        if (it->second.times > 0 && --it->second.times == 0)
+          faults.erase(it);
+      }
     }
     if (fault.kind == Fault::Silence)
       return;

@@ -63,6 +63,10 @@ struct FaultSpec {
   std::vector<std::uint8_t> bytes{}; // Garbage, ExtraBytes
   int onlyCommand = -1;           // when >= 0, only requests with this command byte are affected
   int times = -1;                 // requests affected before the fault clears itself; -1 = for good
+  // When set, the fault waits for the sensor's next mode key, which it lets
+  // through, and acts from the request after it: a key that reached the
+  // sensor and a lost reply to the status read that follows.
+  bool afterModeKey = false;
 };
 
 // A request frame the line received (valid CRC and a known command).
