@@ -124,7 +124,7 @@ constexpr Entry kEntries[] = {
     {T::MsgStepLetter, u"Kontrola písmena přijímače"},
     {T::MsgLetterHintFix, u"   Ujistěte se, že vysílač má nastavené stejné písmeno jako přijímač. Písmeno je zobrazeno v okně vpravo.\n\r   Pro správné nastavení písmena přepněte do polohy ON pouze jeden mikrospínač.\n\r\n\r   Pokud potřebujete písmeno změnit, odpojte napájení vysílače i přijímače a spusťte program znovu.\n\r\n\r   Pro návrat klikněte na \"Zpět\".\n\r   Pro pokračování klikněte na \"Další\"."},
     {T::MsgLetterHintOk, u"   Ujistěte se, že vysílač má nastavené stejné písmeno jako přijímač. Písmeno je zobrazeno v okně vpravo.\n\r   Pokud potřebujete písmeno změnit, odpojte napájení vysílače i přijímače a spusťte program znovu.\n\r\n\r   Pro návrat klikněte na \"Zpět\".\n\r   Pro pokračování klikněte na \"Další\"."},
-    {T::MsgLetterWrong, u"Na přijímači je nastaveno nesprávné písmeno"},
+    {T::MsgLetterWrong, u"Nesprávné písmeno na přijímači"},
     {T::MsgLetterOk, u"Na přijímači je nastaveno správné písmeno"},
     {T::MsgStepSpeed, u"Nastavení rychlosti překonání"},
     {T::MsgSpeedHint, u"   Zvolte požadovanou rychlost překonání v okně vpravo.\n\r   Nižší rychlost zvyšuje odolnost proti rušení.\n\r   Příklady volby rychlosti překonání:\n\r   Montáž na horní část oplocení – 0,1...1 m/s.\n\r   Zóna mezi plotem a zábranou – 0,1...4 m/s.\n\r   Otevřený terén – 0,1...10 m/s.\n\r\n\r   Pro návrat klikněte na \"Zpět\".\n\r   Pro pokračování klikněte na \"Další\"."},

@@ -118,7 +118,7 @@ constexpr Entry kEntries[] = {
     {Target::MsgSensorQuantity, u"Antal detektorer på linjen: "},
     {Target::MsgSupplyHint, u"   Kontrollera att matningsspänningen i fönstret till höger ligger inom det tillåtna området 9 till 30 V.\n\r\n\r   Klicka på \"Tillbaka\" för att återgå.\n\r   Klicka på \"Nästa\" för att fortsätta."},
     {Target::MsgStepSupply, u"Kontrollera mottagarens matning"},
-    {Target::MsgSupplyNormal, u"Mottagarens matning normal"},
+    {Target::MsgSupplyNormal, u"Mottagarens matning är normal"},
     {Target::MsgSupplyNearLimit, u"Mottagarens matning nära tillåten gräns"},
     {Target::MsgSupplyOutOfRange, u"Mottagarens matning utanför tillåtet område"},
     {Target::MsgStepLetter, u"Kontrollera mottagarens kanal"},
