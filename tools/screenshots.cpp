@@ -9,6 +9,7 @@
 // (the wizard with its first panel, as the window shows it),
 // <tag>_wizard_steps.png (the six step panels, each whole),
 // <tag>_wizard_supply.png (the supply step with each of its verdicts),
+// <tag>_wizard_prompt.png (the wizard's number prompt, open),
 // <tag>_wizard_titles.png (the step bar's title
 // after every step change forward and back, as the wizard's buttons set it),
 // <tag>_question.png (the question whether to run the wizard) and
@@ -203,6 +204,14 @@ bool render(const Language& lang, const QDir& dir)
     (new TfrmMasterSetting(nullptr))->btYesClick(nullptr);
     const QString way = numberFirst ? QStringLiteral(" (number first)") : QString();
     grabTitle(QStringLiteral("step 1") + way);
+    if (numberFirst) {
+      // The number prompt, open and closed again.
+      w->btStepChangeAddr->Click();
+      QCoreApplication::processEvents();
+      ok &= save(w->PanelNumberChange->Widget()->grab().toImage(), dir,
+                 tag + QStringLiteral("_wizard_prompt.png"));
+      w->btStepCancel->Click();
+    }
     while (WizardStep < 6) {
       w->btNextStep->Click();
       grabTitle(QStringLiteral("forward to step ") + QString::number(WizardStep) + way);
