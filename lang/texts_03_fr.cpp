@@ -118,7 +118,7 @@ constexpr Entry kEntries[] = {
     {Target::MsgSupplyHint, u"   Vérifiez que la tension d'alimentation affichée dans la fenêtre de droite se situe dans la plage admissible de 9 à 30 V.\n\r\n\r   Cliquez sur \"Précédent\" pour revenir en arrière.\n\r   Cliquez sur \"Suivant\" pour continuer."},
     {Target::MsgStepSupply, u"Vérifier l'alimentation"},
     {Target::MsgSupplyNormal, u"Alimentation du récepteur normale"},
-    {Target::MsgSupplyNearLimit, u"Alimentation du récepteur proche de la limite"},
+    {Target::MsgSupplyNearLimit, u"Alimentation proche de la limite"},
     {Target::MsgSupplyOutOfRange, u"Alimentation du récepteur hors limites"},
     {Target::MsgStepLetter, u"Vérifier le canal du récepteur"},
     {Target::MsgLetterHintFix, u"   Assurez-vous que l'émetteur est réglé sur le même canal que le récepteur. Le canal est affiché dans la fenêtre de droite.\n\r   Pour régler correctement le canal, ne mettez qu'un seul micro-interrupteur sur ON.\n\r\n\r   Pour changer de canal, coupez l'alimentation de l'émetteur et du récepteur, puis redémarrez le programme.\n\r\n\r   Cliquez sur \"Précédent\" pour revenir en arrière.\n\r   Cliquez sur \"Suivant\" pour continuer."},

@@ -108,7 +108,7 @@ constexpr Entry kEntries[] = {
     {Target::MsgModel35, u"Velmora 200"},
     {Target::MsgModel34, u"Velmora 300"},
     {Target::MsgModel33, u"Velmora 500"},
-    {Target::MsgRunWizard, u"¿Desea ejecutar el asistente de configuración?"},
+    {Target::MsgRunWizard, u"¿Ejecutar el asistente de configuración?"},
     {Target::MsgWizardCaption, u"Setup wizard"},
     {Target::MsgStepSetNumber, u"Asignar el número único"},
     {Target::MsgStepChooseSensor, u"Elegir el detector"},

@@ -120,7 +120,7 @@ constexpr Entry kEntries[] = {
     {Target::MsgStepSupply, u"Kontrollera mottagarens matning"},
     {Target::MsgSupplyNormal, u"Mottagarens matning är normal"},
     {Target::MsgSupplyNearLimit, u"Mottagarens matning nära tillåten gräns"},
-    {Target::MsgSupplyOutOfRange, u"Mottagarens matning utanför tillåtet område"},
+    {Target::MsgSupplyOutOfRange, u"Matningen utanför tillåtet område"},
     {Target::MsgStepLetter, u"Kontrollera mottagarens kanal"},
     {Target::MsgLetterHintFix, u"   Kontrollera att sändaren har samma kanal som mottagaren. Kanalen visas i fönstret till höger.\n\r   Ställ endast en DIP-omkopplare i läge ON för att ställa in kanalen korrekt.\n\r\n\r   Om du behöver byta kanal ska du bryta strömmen till sändaren och mottagaren och starta om programmet.\n\r\n\r   Klicka på \"Tillbaka\" för att återgå.\n\r   Klicka på \"Nästa\" för att fortsätta."},
     {Target::MsgLetterHintOk, u"   Kontrollera att sändaren har samma kanal som mottagaren. Kanalen visas i fönstret till höger.\n\r   Om du behöver byta kanal ska du bryta strömmen till sändaren och mottagaren och starta om programmet.\n\r\n\r   Klicka på \"Tillbaka\" för att återgå.\n\r   Klicka på \"Nästa\" för att fortsätta."},
