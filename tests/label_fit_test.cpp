@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -215,6 +216,10 @@ struct WizardCase {
   int code;
   bool numberFirst;
 };
+
+void PrintTo(const WizardCase& c, std::ostream* os) {
+  *os << "code " << c.code << (c.numberFirst ? ", number first" : ", choice of sensor");
+}
 
 class WizardFit : public search_test::SearchWindow, public ::testing::WithParamInterface<WizardCase> {
  protected:
