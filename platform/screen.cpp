@@ -25,14 +25,23 @@ QSize frameAllowance() { return gFrameOverride.value_or(kDefaultFrameAllowance);
 
 void setFrameAllowanceOverride(std::optional<QSize> allowance) { gFrameOverride = allowance; }
 
+QSize outerSizeOf(QSize client, std::optional<QSize> reportedFrame) {
+  // Offscreen and some window managers report no decoration at all. And a
+  // window just mapped is reported for a moment inside the frame its window
+  // manager has made but not yet sized, which can be narrower than the
+  // window itself: a width read then centres a label as if the window were
+  // a few pixels wide. Neither is the window's outer size; the allowance
+  // keeps rules that subtract the frame meaningful there.
+  if (reportedFrame && *reportedFrame != client && reportedFrame->width() >= client.width() &&
+      reportedFrame->height() >= client.height())
+    return *reportedFrame;
+  return client + frameAllowance();
+}
+
 QSize outerSize(const QWidget& window) {
-  if (!gFrameOverride && window.isVisible()) {
-    const QSize frame = window.frameGeometry().size();
-    // Offscreen and some window managers report no decoration at all; the
-    // allowance keeps rules that subtract the frame meaningful there.
-    if (frame != window.size()) return frame;
-  }
-  return window.size() + frameAllowance();
+  std::optional<QSize> frame;
+  if (!gFrameOverride && window.isVisible()) frame = window.frameGeometry().size();
+  return outerSizeOf(window.size(), frame);
 }
 
 }  // namespace platform

@@ -14,9 +14,12 @@ QSize screenSize();
 void setScreenSizeOverride(std::optional<QSize> size);
 
 // Outer size of a top-level window: its frame geometry once shown; before
-// that (or where the window system reports no frame) the client size plus
-// frameAllowance().
+// that (or where the window system reports no frame, or one that does not
+// yet hold the window) the client size plus frameAllowance().
 QSize outerSize(const QWidget& window);
+// The rule of outerSize for a client size and the frame the window system
+// reports for a shown window (none while it is not shown).
+QSize outerSizeOf(QSize client, std::optional<QSize> reportedFrame);
 QSize frameAllowance();
 void setFrameAllowanceOverride(std::optional<QSize> allowance);
 

@@ -1,8 +1,11 @@
-// Every label draws its text inside its own box: in each language, on each
-// view of the main window, with the texts the window shows there at run
-// time. Where the text is drawn is found from its ink (the label's own
-// drawing, unclipped, into an image), so a measurement that is narrower or
-// shorter than the drawing shows as ink outside the box.
+// Every text shows whole: in each language, on each screen the window and
+// the question dialog show, with the texts those screens put there at run
+// time, each label's ink lies inside the part of its box that shows, its
+// box cut by every panel around it up to the window. Where the text is
+// drawn is found from its ink (the label's own drawing, unclipped, into an
+// image), so a measurement that is narrower or shorter than the drawing,
+// and a label wider than its panel and centred on it, both show as ink
+// outside what is seen.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +14,8 @@
 #include <QStringList>
 
 #include <functional>
-#include <map>
+#include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -20,8 +24,10 @@
 #include "lang/layout.h"
 #include "lang/slots.h"
 #include "platform/vcl_application.h"
+#include "search_support.h"
 #include "ui/MainForm.h"
 #include "ui/Mastersettingform.h"
+#include "wizard_support.h"
 
 namespace {
 
@@ -46,29 +52,79 @@ QRect inkOf(const TLabel& label) {
   return ink;
 }
 
-// The texts that the window's own rules cut: a quoted text with more lines
-// than the box that the design or a rule of the layout pass gives it. Keyed
-// by label and language code.
+// The part of a widget that shows, in its own coordinates: its box cut by
+// each parent's up to its window's client area.
+QRect visiblePart(const QWidget& widget) {
+  QRect visible = widget.rect();
+  QPoint offset;  // the widget's place in the parent reached so far
+  for (const QWidget* w = &widget; !w->isWindow() && w->parentWidget() != nullptr; w = w->parentWidget()) {
+    offset += w->pos();
+    visible &= w->parentWidget()->rect().translated(-offset);
+  }
+  return visible;
+}
+
+// The texts that the design's own sizes cut, keyed by label and language
+// code (no codes: every code); `why` names the size that forces it. A text
+// longer than its own box is `Box`: a quoted text with more lines than the
+// box that the design or a rule of the layout pass gives it. A box that its
+// panel cuts is `Panel`: the text must still fit the box.
+enum class Cut { Box, Panel };
 struct DesignedClip {
   const char* label;
   std::set<int> codes;
+  Cut cut;
   const char* why;
 };
 const DesignedClip kDesignedClips[] = {
-    {"lbRxPower", {1, 3}, "three lines; the pass sets the height to 38 (two lines) but for DE"},
-    {"lbStepRxPower", {1, 2, 3, 7}, "three lines, as lbRxPower; the pass sets the height to 38"},
-    {"lbStepSpeed", {0, 1, 7}, "three lines; the pass sets the height to 38 (two lines)"},
-    {"lbSpeed", {5}, "three lines in the designed 152x36 box, which no pass changes for code 5"},
-    {"lbStepLetter2", {0, 1, 5, 7}, "wraps to three lines in the designed 271x49 box"},
-    {"lbStepSpeed2", {0, 1, 5, 7}, "its three lines wrap to more in the designed 270x60 box"},
+    {"lbRxPower", {1}, Cut::Box, "three quoted lines in the 38 px height the pass gives it (two lines)"},
+    {"lbStepRxPower", {1, 7}, Cut::Box,
+     "three quoted lines (code 7 keeps the Russian design text) in the 38 px height the pass gives it"},
+    {"lbStepSpeed", {0, 1, 7}, Cut::Box, "three quoted lines in the 38 px height the pass gives it (two lines)"},
+    {"lbSpeed", {5}, Cut::Box, "three quoted lines in the designed 152x36 box, which no pass changes for code 5"},
+    {"lbStepLetter2", {0, 1, 5, 7}, Cut::Box, "the quoted text wraps to three lines in the designed 271x49 box"},
+    {"lbStepSpeed2", {0, 1, 5, 7}, Cut::Box, "its three quoted lines wrap to more in the designed 270x60 box"},
+    {"lbStepAddress", {}, Cut::Panel,
+     "PanelAddress is designed at Left -121 in PanelSetup, which no code moves: its left 121 px never show"},
+    {"lbStepAddress2", {}, Cut::Panel, "on PanelAddress, as lbStepAddress"},
+    {"lbStepRxPower2", {0, 1, 12}, Cut::Panel,
+     "the quoted MsgSupplyNearLimit (English, kept by code 12, and Russian) is 332 and 376 px wide, "
+     "centred on the 320 px PanelRxPower"},
 };
 
-bool clippedByDesign(const std::string& label, int code) {
+const DesignedClip* designedClip(const std::string& label, int code) {
   for (const DesignedClip& c : kDesignedClips) {
-    if (label == c.label && c.codes.count(code)) return true;
+    if (label == c.label && (c.codes.empty() || c.codes.count(code))) return &c;
   }
-  return false;
+  return nullptr;
 }
+
+// `label` shows its whole text.
+void expectShowsWhole(int code, const std::string& view, const TLabel& label) {
+  const std::string name = label.objectName().toStdString();
+  const DesignedClip* clip = designedClip(name, code);
+  if (clip != nullptr && clip->cut == Cut::Box) return;
+  const QRect ink = inkOf(label);
+  if (ink.isEmpty()) return;
+  const QRect visible = clip != nullptr ? label.rect() : visiblePart(label);
+  EXPECT_TRUE(visible.contains(ink))
+      << "code " << code << ", " << view << ": " << name << " box " << label.Width() << "x"
+      << label.Height() << ", shows " << visible.left() << ".." << visible.right() << " x "
+      << visible.top() << ".." << visible.bottom() << ", ink " << ink.left() << ".." << ink.right()
+      << " x " << ink.top() << ".." << ink.bottom() << ", caption \""
+      << label.Caption().toStdString() << "\"";
+}
+
+// Every label shown in `root` shows its whole text.
+void expectAllShowWhole(int code, const std::string& view, QWidget& root) {
+  for (TLabel* label : root.findChildren<TLabel*>()) {
+    if (label->isVisibleTo(&root)) expectShowsWhole(code, view, *label);
+  }
+}
+
+void centreOn(TLabel* label, const TControl* shape) { label->SetLeft((shape->Width() - label->Width()) / 2); }
+
+// --------------------------------------------- start screens and monitor
 
 class Window {
  public:
@@ -88,36 +144,20 @@ class Window {
 
   TfrmMain& form() { return *form_; }
 
-  // Every visible label of the window must draw inside its box.
-  void expectAllFit(const std::string& view) {
-    const auto labels = form_->findChildren<TLabel*>();
-    for (TLabel* label : labels) {
-      if (!label->isVisibleTo(form_)) continue;
-      expectFits(view, *label);
-    }
-  }
+  void expectAllFit(const std::string& view) { expectAllShowWhole(code_, view, *form_); }
 
-  // `label` draws each of `texts` inside its box.
-  void expectFitsWith(const std::string& view, TLabel* label, const QStringList& texts) {
+  // `label` shows each of `texts` whole, centred on `centreOnThis` when
+  // given, as the window centres it.
+  void expectFitsWith(const std::string& view, TLabel* label, const QStringList& texts,
+                      const TControl* centreOnThis = nullptr) {
     for (const QString& text : texts) {
       label->SetCaption(text);
-      expectFits(view, *label);
+      if (centreOnThis != nullptr) centreOn(label, centreOnThis);
+      expectShowsWhole(code_, view, *label);
     }
   }
 
  private:
-  void expectFits(const std::string& view, const TLabel& label) {
-    const std::string name = label.objectName().toStdString();
-    if (clippedByDesign(name, code_)) return;
-    const QRect ink = inkOf(label);
-    if (ink.isEmpty()) return;
-    const QRect box(0, 0, label.Width(), label.Height());
-    EXPECT_TRUE(box.contains(ink))
-        << "code " << code_ << ", " << view << ": " << name << " box " << box.width() << "x"
-        << box.height() << ", ink " << ink.left() << ".." << ink.right() << " x " << ink.top()
-        << ".." << ink.bottom() << ", caption \"" << label.Caption().toStdString() << "\"";
-  }
-
   int code_;
   TfrmMain* form_;
 };
@@ -132,7 +172,7 @@ void showOnly(TfrmMain& w, std::initializer_list<TControl*> shown) {
 
 class LabelFit : public ::testing::TestWithParam<int> {};
 
-TEST_P(LabelFit, StartScreensDrawEveryTextInsideItsLabel) {
+TEST_P(LabelFit, StartScreensShowEveryTextWhole) {
   Window win(GetParam());
   TfrmMain& w = win.form();
   showOnly(w, {w.pnSelect});
@@ -140,71 +180,183 @@ TEST_P(LabelFit, StartScreensDrawEveryTextInsideItsLabel) {
   showOnly(w, {w.pnManual, w.lbNotFound});
   win.expectAllFit("manual connection");
   showOnly(w, {w.lbSearch, w.lbCountDevice, w.pbSearch});
-  win.expectFitsWith("search", w.lbSearch, {MsgSearching, MsgSensorFound, MsgNoSensors});
-  win.expectFitsWith("search", w.lbCountDevice, {MsgFound + "0", MsgFound + "32"});
+  win.expectFitsWith("search", w.lbSearch, {MsgSearching, MsgSensorFound, MsgNoSensors}, &w);
+  win.expectFitsWith("search", w.lbCountDevice, {MsgFound + "0", MsgFound + "32"}, &w);
   win.expectAllFit("search");
 }
 
-TEST_P(LabelFit, MonitorDrawsEveryTextInsideItsLabel) {
+TEST_P(LabelFit, MonitorShowsEveryTextWhole) {
   Window win(GetParam());
   TfrmMain& w = win.form();
   showOnly(w, {w.sPanel1, w.sPanel5, w.sPanel3, w.sPanel2, w.sPanel4});
   w.lbWaitTres->Show();
   win.expectAllFit("monitor");
   win.expectFitsWith("monitor", w.lbAddress2, {MsgOneSensor, MsgChooseNumber});
-  win.expectFitsWith("monitor", w.lbState, {MsgNorm, MsgAlarm, MsgLinkError});
+  win.expectFitsWith("monitor", w.lbState, {MsgNorm, MsgAlarm, MsgLinkError}, w.shState);
   win.expectFitsWith("monitor", w.lbStatus,
                      {MsgOk, MsgAlarm, MsgLinkError, MsgNormalNoise, MsgHighNoise,
                       MsgNoTransmitter, MsgAlarmAlarm, MsgToAdjustMode, MsgToThresholdMode,
-                      MsgThresholdChanging});
-}
-
-TEST_P(LabelFit, WizardDrawsEveryTextInsideItsLabel) {
-  Window win(GetParam());
-  TfrmMain& w = win.form();
-  showOnly(w, {});
-  // The wizard's first step as the question's Yes opens it.
-  TfrmMasterSetting question(nullptr);
-  question.btYesClick(nullptr);
-  win.expectAllFit("wizard step 1");
-  win.expectFitsWith("wizard step 1", w.lbStepAddress2,
-                     {MsgSensorQuantity + "1", MsgSensorQuantity + "32"});
-  w.PanelAddress->Hide();
-
-  const QString step = MsgStep;
-  win.expectFitsWith("wizard", w.lbStep,
-                     {step + "1: " + MsgStepSetNumber, step + "1: " + MsgStepChooseSensor,
-                      step + "2: " + MsgStepSupply, step + "3: " + MsgStepLetter,
-                      step + "4: " + MsgStepSpeed, step + "5: " + MsgStepAdjust,
-                      step + "6: " + MsgStepThreshold});
-
-  const struct {
-    TPanel* panel;
-    const char* view;
-  } steps[] = {{w.PanelNumberChange, "number change"}, {w.PanelRxPower, "supply"},
-               {w.PanelLetter, "letter"},           {w.PanelSpeed, "speed"},
-               {w.PanelUst, "adjustment"}};
-  for (const auto& s : steps) {
-    s.panel->Show();
-    win.expectAllFit(std::string("wizard ") + s.view);
-    s.panel->Hide();
-  }
-  w.PanelRxPower->Show();
-  win.expectFitsWith("wizard supply", w.lbStepRxPower2,
-                     {MsgSupplyNormal, MsgSupplyNearLimit, MsgSupplyOutOfRange});
-  w.PanelRxPower->Hide();
-  w.PanelLetter->Show();
-  win.expectFitsWith("wizard letter", w.lbStepLetter2, {MsgLetterWrong, MsgLetterOk});
-  w.PanelLetter->Hide();
-
-  for (TLabel* c : {w.Label5, w.Label6, w.Label7, w.Label8, w.lbTresholLevel, w.lbStepTres2})
-    c->Show();
-  win.expectAllFit("wizard threshold");
+                      MsgThresholdChanging},
+                     w.shStatus);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, LabelFit, ::testing::Range(0, lang::kLanguageCount),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "code" + std::to_string(info.param);
+                         });
+
+// ------------------------------------------ the question and the wizard
+
+// The manual connection to one simulated sensor in a language, the question
+// checked as it stands on screen and answered Yes, then the wizard walked
+// forward to its last step and back to its first by its own buttons, with
+// the readings that bring each step's run-time texts. Sensor 0 makes the
+// wizard begin with the number change, any other with the choice of sensor.
+struct WizardCase {
+  int code;
+  bool numberFirst;
+};
+
+void PrintTo(const WizardCase& c, std::ostream* os) {
+  *os << "code " << c.code << (c.numberFirst ? ", number first" : ", choice of sensor");
+}
+
+class WizardFit : public search_test::SearchWindow, public ::testing::WithParamInterface<WizardCase> {
+ protected:
+  void SetUp() override {
+    wizard_test::driveTimersByHand(timing_);
+    start(code());
+    window_->show();
+  }
+
+  int code() const { return GetParam().code; }
+  int number() const { return GetParam().numberFirst ? 0 : 1; }
+
+  void expectWindow(const std::string& view) { expectAllShowWhole(code(), view, *window_); }
+
+  // Connects by hand; the question is checked when it shows.
+  sim::SimulatedLine& connectAndAnswerYes(sim::SensorConfig sensor) {
+    sensor.number = number();
+    sim::SimulatedLine& line = addLine({sensor});
+    usePorts({{3, &line}});
+    search_test::DialogAnswerer answer(search_test::Answer::Yes, [this](TfrmMasterSetting& dialog) {
+      expectAllShowWhole(code(), "question", dialog);
+    });
+    openManualPanel();
+    tryManual(QStringLiteral("COM3"), QString::number(number()));
+    EXPECT_EQ(answer.seen.shown, 1);
+    EXPECT_EQ(WizardStep, 1);
+    return line;
+  }
+
+  void tick(TTimer* timer) {
+    ASSERT_TRUE(timer->Enabled()) << timer->objectName().toStdString() << " is not running";
+    timer->OnTimer(timer);
+  }
+
+  // The step the wizard stands on, with what its readings put there.
+  void expectStep(sim::SimulatedLine& line, const std::string& way) {
+    TfrmMain& m = *window_;
+    const std::string view = "wizard step " + std::to_string(WizardStep) + " " + way;
+    expectWindow(view);
+    const int n = number();
+    switch (WizardStep) {
+      case 1:
+        if (GetParam().numberFirst) {
+          m.btStepChangeAddr->Click();
+          expectWindow(view + ", number prompt");
+          m.btStepCancel->Click();
+          expectWindow(view + ", prompt cancelled");
+        }
+        break;
+      case 2:
+        // Normal, near a limit, out of range.
+        for (std::uint8_t raw : {std::uint8_t{80}, std::uint8_t{47}, std::uint8_t{20}}) {
+          line.updateSensor(n, [raw](sim::SensorConfig& s) { s.supplyRaw = raw; });
+          tick(m.Timer_RxPower);
+          expectWindow(view + ", supply raw " + std::to_string(raw));
+        }
+        break;
+      case 5:
+        // The switch into adjustment mode, then no signal, the low zone,
+        // the working band and the high zone.
+        line.updateSensor(n, [](sim::SensorConfig& s) { s.mode = 0; });
+        tick(m.Timer_Ust);
+        expectWindow(view + ", switching mode");
+        for (std::uint8_t raw : {std::uint8_t{0}, std::uint8_t{20}, std::uint8_t{120}, std::uint8_t{180}}) {
+          line.updateSensor(n, [raw](sim::SensorConfig& s) {
+            s.mode = 1;
+            s.signalRaw = raw;
+          });
+          tick(m.Timer_Ust);
+          expectWindow(view + ", signal raw " + std::to_string(raw));
+        }
+        break;
+      case 6:
+        line.updateSensor(n, [](sim::SensorConfig& s) { s.mode = 0; });
+        tick(m.Timer_Tres);
+        expectWindow(view + ", switching mode");
+        for (int state : {0, 1}) {
+          line.updateSensor(n, [state](sim::SensorConfig& s) {
+            s.mode = 2;
+            s.lineState = state;
+          });
+          tick(m.Timer_Tres);
+          expectWindow(view + ", line state " + std::to_string(state));
+        }
+        line.updateSensor(n, [](sim::SensorConfig& s) { s.lineState = 0; });
+        break;
+      default:
+        break;
+    }
+  }
+
+  void walk(sim::SimulatedLine& line) {
+    expectStep(line, "at the start");
+    while (WizardStep < 6) {
+      window_->btNextStep->Click();
+      expectStep(line, "forward");
+    }
+    while (WizardStep > 1) {
+      window_->btBack->Click();
+      expectStep(line, "back");
+    }
+  }
+
+  ui_test::TimingOverride timing_;
+};
+
+TEST_P(WizardFit, QuestionAndEveryStepShowEveryTextWhole) {
+  sim::SensorConfig sensor;
+  sensor.letter = 3;
+  sim::SimulatedLine& line = connectAndAnswerYes(sensor);
+  walk(line);
+}
+
+TEST_P(WizardFit, LetterStepShowsItsWarningWhole) {
+  sim::SensorConfig sensor;
+  sensor.letter = 0;  // no letter set: the step warns
+  sim::SimulatedLine& line = connectAndAnswerYes(sensor);
+  window_->btNextStep->Click();
+  window_->btNextStep->Click();
+  ASSERT_EQ(WizardStep, 3);
+  ASSERT_TRUE(window_->lbStepLetter2->Visible());
+  expectStep(line, "without a letter");
+}
+
+std::vector<WizardCase> everyLanguageBothWays() {
+  std::vector<WizardCase> cases;
+  for (int code = 0; code < lang::kLanguageCount; ++code) {
+    cases.push_back({code, true});
+    cases.push_back({code, false});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, WizardFit, ::testing::ValuesIn(everyLanguageBothWays()),
+                         [](const ::testing::TestParamInfo<WizardCase>& info) {
+                           return "code" + std::to_string(info.param.code) +
+                                  (info.param.numberFirst ? "NumberFirst" : "ChooseSensor");
                          });
 
 }  // namespace

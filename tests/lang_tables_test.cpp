@@ -213,13 +213,23 @@ TEST_P(EveryTable, SupplyCaptionLines) {
   const int code = GetParam();
   const auto monitor = textOf(code, T::lbRxPower);
   const auto wizard = textOf(code, T::lbStepRxPower);
-  if (monitor && (code == 1 || code == 2 || code == 3)) {
-    EXPECT_EQ(lineCount(*monitor), 3);
+  // Three lines only where the box has them: the German monitor caption's
+  // 57 px and the quoted Russian texts (codes 1 and 5); the wizard's box is
+  // 38 px high in every language, two lines.
+  if (monitor) {
+    if (code == 1 || code == 2 || code == 5) {
+      EXPECT_EQ(lineCount(*monitor), 3);
+    } else {
+      EXPECT_LE(lineCount(*monitor), 2);
+    }
+  }
+  if (wizard && code != 1) {
+    EXPECT_LE(lineCount(*wizard), 2);
   }
   if (monitor && wizard) {
-    // Italian words the wizard's caption differently; everywhere else the
-    // two captions are one text.
-    if (code == 11) {
+    // Italian words the wizard's caption differently and German fits it
+    // into two lines; everywhere else the two captions are one text.
+    if (code == 2 || code == 11) {
       EXPECT_NE(*monitor, *wizard);
     } else {
       EXPECT_EQ(*monitor, *wizard);

@@ -17,12 +17,14 @@ if(TARGET vui)
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
 
-# Every label of the main window draws its text inside its box, in every
-# language and view.
+# Every text of the main window and the question dialog shows whole, in
+# every language and view; the wizard is walked against the simulated sensor.
 if(TARGET vui)
+  find_package(Qt6 REQUIRED COMPONENTS Test)
   add_executable(label_fit_tests ${CMAKE_CURRENT_LIST_DIR}/label_fit_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/qt_test_main.cpp)
-  target_link_libraries(label_fit_tests PRIVATE vui vlang vwidgets GTest::gtest)
+  target_include_directories(label_fit_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/sim)
+  target_link_libraries(label_fit_tests PRIVATE vui vlang vwidgets vsim Qt6::Test GTest::gtest)
   gtest_discover_tests(label_fit_tests TEST_PREFIX "layout." DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                       PROPERTIES TIMEOUT 180 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()

@@ -256,6 +256,22 @@ TEST_F(SearchSweep, LabelBarAndCountShareTheirCentreOnTheShownWindow) {
   EXPECT_LE(std::abs(centre2(window_->lbCountDevice) - bar), 1);
 }
 
+// A window not yet shown has no frame to measure: the search's result is
+// centred on the client width plus the allowance, and lies whole inside the
+// window once it shows.
+TEST_F(SearchSweep, TheNoSensorResultIsCentredWithTheWindowNotYetShown) {
+  start(3);
+  qputenv("VELMORA_SERIALCOMM", "");
+  ASSERT_FALSE(window_->isVisible());
+  runSearch();
+  ASSERT_EQ(window_->lbSearch->Caption(), MsgNoSensors);
+  const int outer = window_->width() + platform::frameAllowance().width();
+  EXPECT_EQ(window_->lbSearch->Left(), (outer - window_->lbSearch->Width()) / 2);
+  window_->show();
+  EXPECT_GE(window_->lbSearch->Left(), 0);
+  EXPECT_LE(window_->lbSearch->Left() + window_->lbSearch->Width(), window_->width());
+}
+
 TEST_F(SearchSweep, APortNameThatDoesNotConvertStopsTheSearchBeforeAnyPortOpens) {
   sim::SimulatedLine& line = addLine({{.number = 5, .model = 16}});
   usePorts({{3, &line}});

@@ -70,6 +70,29 @@ TEST(Form, OuterSizeIsClientPlusFrameAndAFixedBorderKeepsTheSize) {
   platform::setFrameAllowanceOverride(std::nullopt);
 }
 
+// The outer size the window system reports is taken only once it holds the
+// window: none, none drawn, and a frame not yet sized around a window just
+// mapped all give the client size plus the allowance.
+TEST(Form, OuterSizeTakesOnlyAFrameThatHoldsTheWindow) {
+  const QSize client(1016, 565);
+  const QSize allowed = client + platform::frameAllowance();
+  const struct {
+    std::optional<QSize> reported;
+    QSize outer;
+  } rows[] = {
+      {std::nullopt, allowed},      // not shown yet
+      {client, allowed},            // shown, no decoration reported
+      {QSize(1024, 596), QSize(1024, 596)},  // a real frame
+      {QSize(1, 1), allowed},       // mapped, frame not sized yet
+      {QSize(2, 596), allowed},     // narrower than the window
+      {QSize(1024, 100), allowed},  // lower than the window
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(platform::outerSizeOf(client, row.reported), row.outer)
+        << (row.reported ? row.reported->width() : -1) << "x" << (row.reported ? row.reported->height() : -1);
+  }
+}
+
 TEST(MessageBox, ACaptureTakesTheBoxesInPlaceOfTheUser) {
   platform::MessageCapture capture;
   int shownDuring = 0;

@@ -7,7 +7,12 @@
 // Run it in the run folder to get the run-time pictures (image/). For each
 // language it writes <tag>_monitor.png (the monitor view), <tag>_wizard.png
 // (the wizard with its first panel, as the window shows it),
-// <tag>_wizard_steps.png (the six step panels, each whole) and
+// <tag>_wizard_steps.png (the six step panels, each whole),
+// <tag>_wizard_supply.png (the supply step with each of its verdicts),
+// <tag>_wizard_prompt.png (the wizard's number prompt, open),
+// <tag>_wizard_titles.png (the step bar's title
+// after every step change forward and back, as the wizard's buttons set it),
+// <tag>_question.png (the question whether to run the wizard) and
 // <tag>_start.png (the search choice and the manual connection).
 
 #include <QDir>
@@ -24,10 +29,15 @@
 
 #include "lang/language.h"
 #include "lang/layout.h"
+#include "lang/slots.h"
+#include "link/device.h"
+#include "link/serial_port.h"
 #include "platform/art.h"
 #include "platform/fonts.h"
 #include "platform/vcl_application.h"
 #include "ui/MainForm.h"
+#include "ui/Mastersettingform.h"
+#include "ui/timing.h"
 
 namespace {
 
@@ -77,6 +87,28 @@ QImage sheet(const std::vector<TPanel*>& panels, int perRow)
   return out;
 }
 
+// Pictures one under the other, each under its name.
+QImage column(const std::vector<std::pair<QString, QPixmap>>& pictures)
+{
+  const int gap = 10, caption = 18;
+  int w = 0, h = gap;
+  for (const auto& [name, picture] : pictures) {
+    w = std::max(w, picture.width());
+    h += caption + picture.height() + gap;
+  }
+  QImage out(w + 2 * gap, h, QImage::Format_RGB32);
+  out.fill(Qt::darkGray);
+  QPainter painter(&out);
+  painter.setPen(Qt::white);
+  int y = gap;
+  for (const auto& [name, picture] : pictures) {
+    painter.drawText(gap, y + caption - 5, name);
+    painter.drawPixmap(gap, y + caption, picture);
+    y += caption + picture.height() + gap;
+  }
+  return out;
+}
+
 bool save(const QImage& image, const QDir& dir, const QString& name)
 {
   const QString path = dir.filePath(name);
@@ -91,6 +123,8 @@ bool save(const QImage& image, const QDir& dir, const QString& name)
 bool render(const Language& lang, const QDir& dir)
 {
   auto* w = new TfrmMain(nullptr);
+  TheDevice = new VELMTARVEK1(1, ThePort);  // never opened: the wizard's requests fail at once
+  LanguageIndex = lang.code;
   if (QFile::exists(QString::fromLatin1(platform::art::kScale)))
     w->Image1->Picture().LoadFromFile(QString::fromLatin1(platform::art::kScale));
   SetLanguage(lang.code, w);
@@ -123,10 +157,73 @@ bool render(const Language& lang, const QDir& dir)
 
   show({w->PanelStep, w->PanelSetup, w->PanelAddress}, true);
   ok &= save(grabWindow(*w), dir, tag + QStringLiteral("_wizard.png"));
-  ok &= save(sheet({w->PanelAddress, w->PanelNumberChange, w->PanelRxPower, w->PanelLetter,
-                    w->PanelSpeed, w->PanelUst},
-                   3),
-             dir, tag + QStringLiteral("_wizard_steps.png"));
+  std::vector<TPanel*> steps = {w->PanelAddress, w->PanelNumberChange, w->PanelRxPower,
+                                w->PanelLetter,  w->PanelSpeed,        w->PanelUst};
+  ok &= save(sheet(steps, 3), dir, tag + QStringLiteral("_wizard_steps.png"));
+  show({w->PanelAddress}, false);
+
+  // The supply step with each verdict its timer shows, centred as it
+  // centres them.
+  std::vector<std::pair<QString, QPixmap>> verdicts;
+  for (const QString* text : {&MsgSupplyNormal, &MsgSupplyNearLimit, &MsgSupplyOutOfRange}) {
+    w->lbStepRxPower2->SetCaption(*text);
+    w->lbStepRxPower2->SetLeft((w->PanelRxPower->Width() - w->lbStepRxPower2->Width()) / 2);
+    w->PanelRxPower->Show();
+    QCoreApplication::processEvents();
+    verdicts.emplace_back(*text, w->PanelRxPower->Widget()->grab());
+    w->PanelRxPower->Hide();
+  }
+  ok &= save(column(verdicts), dir, tag + QStringLiteral("_wizard_supply.png"));
+
+  // The question as the search shows it.
+  {
+    auto* question = new TfrmMasterSetting(nullptr);
+    const WizardPrompt& texts = WizardPromptTexts(lang.code);
+    question->SetCaption(texts.caption);
+    question->sButton1->SetCaption(texts.yes);
+    question->sButton2->SetCaption(texts.no);
+    question->show();
+    QCoreApplication::processEvents();
+    ok &= save(question->grab().toImage(), dir, tag + QStringLiteral("_question.png"));
+    delete question;
+  }
+
+  // The step titles: the wizard opened by the question's Yes, then its own
+  // buttons forward to the last step and back to the first. No port is
+  // open, so every request fails at once and the steps show no readings.
+  std::vector<std::pair<QString, QPixmap>> titles;
+  const auto grabTitle = [&](const QString& name) {
+    QCoreApplication::processEvents();
+    const QRect bar(0, 0, w->PanelStep->Width(), w->sBevel1->Top());
+    titles.emplace_back(name, w->PanelStep->Widget()->grab(bar));
+  };
+  for (int numberFirst = 1; numberFirst >= 0; --numberFirst) {
+    std::fill(std::begin(FoundTable), std::end(FoundTable), 0);
+    FoundTable[numberFirst ? 0 : 1] = 1;
+    // Its answer closes it and frees it.
+    (new TfrmMasterSetting(nullptr))->btYesClick(nullptr);
+    const QString way = numberFirst ? QStringLiteral(" (number first)") : QString();
+    grabTitle(QStringLiteral("step 1") + way);
+    if (numberFirst) {
+      // The number prompt, open and closed again.
+      w->btStepChangeAddr->Click();
+      QCoreApplication::processEvents();
+      ok &= save(w->PanelNumberChange->Widget()->grab().toImage(), dir,
+                 tag + QStringLiteral("_wizard_prompt.png"));
+      w->btStepCancel->Click();
+    }
+    while (WizardStep < 6) {
+      w->btNextStep->Click();
+      grabTitle(QStringLiteral("forward to step ") + QString::number(WizardStep) + way);
+    }
+    while (WizardStep > 1) {
+      w->btBack->Click();
+      grabTitle(QStringLiteral("back to step ") + QString::number(WizardStep) + way);
+    }
+    for (TControl* c : w->ThresholdStepControls()) c->Hide();
+    show({w->PanelNumberChange, w->PanelAddress}, false);
+  }
+  ok &= save(column(titles), dir, tag + QStringLiteral("_wizard_titles.png"));
 
   ui::releaseStartupObjects();
   return ok;
@@ -139,6 +236,11 @@ int main(int argc, char** argv)
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   TApplication app(argc, argv);
   platform::registerFonts();
+  // No timer of the wizard fires while the pictures are taken, and no
+  // pause holds them up.
+  ui::Timing& timing = ui::timing();
+  timing.reqIdMs = timing.rxPowerMs = timing.ustMs = timing.tresMs = 600000;
+  timing.modeKeyPauseMs = timing.leaveThresholdPauseMs = timing.stepPauseMs = 0;
 
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
   QDir dir;
