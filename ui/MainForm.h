@@ -287,8 +287,9 @@ class TfrmMain : public TForm {
 
   // The footer's lost-link look (grey, MsgLinkError) for a key or a step
   // that the sensor did not answer. KeepFooterBeforeLoss keeps what the
-  // look covers, once for a run of losses; RestoreFooterAfterLoss puts it
-  // back on the first good reply, and says whether there was a loss.
+  // look is about to cover (nothing while it already stands);
+  // RestoreFooterAfterLoss puts that back on the first good reply while the
+  // look still stands, and says whether it did.
   void ShowFooterLinkLost();
   void KeepFooterBeforeLoss();
   bool RestoreFooterAfterLoss();

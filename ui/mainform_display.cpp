@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QVariant>
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,27 +91,31 @@ void paintHeader(TfrmMain& m, TColor color) {
 // What the lost-link look covers, kept on the window until the first good
 // reply puts it back: the line state or band may otherwise change nothing
 // that would repaint it (the third line state, a level above the bands).
+// Only a look that is not itself the lost one is kept, so a run of losses
+// keeps what stood before the first of them.
 struct Covered {
-  const char* lost;
+  TColor lostColor;
   const char* color;
   const char* text;
   const char* fontSize;  // null: the font is not kept
 };
-constexpr Covered kHeaderCovered = {"headerLost", "headerColor", "headerText", nullptr};
-constexpr Covered kFooterCovered = {"footerLost", "footerColor", "footerText", "footerFontSize"};
+constexpr Covered kHeaderCovered = {clSilver, "headerColor", "headerText", nullptr};
+constexpr Covered kFooterCovered = {clGray, "footerColor", "footerText", "footerFontSize"};
 
 void keepCovered(TfrmMain& m, const Covered& c, TShape* shape, TLabel* label) {
-  if (m.property(c.lost).toBool()) return;  // already lost: the first loss covered the real look
-  m.setProperty(c.lost, true);
+  if (shape->Brush().Color() == c.lostColor) return;
   m.setProperty(c.color, static_cast<qulonglong>(shape->Brush().Color()));
   m.setProperty(c.text, label->Caption());
   if (c.fontSize != nullptr) m.setProperty(c.fontSize, label->Font().Size());
 }
 
+// Puts back the kept look while the lost one still stands; true when it did.
 bool restoreCovered(TfrmMain& m, const Covered& c, TShape* shape, TLabel* label) {
-  if (!m.property(c.lost).toBool()) return false;
-  m.setProperty(c.lost, false);
-  shape->Brush().SetColor(static_cast<TColor>(m.property(c.color).toULongLong()));
+  const QVariant color = m.property(c.color);
+  if (!color.isValid()) return false;
+  m.setProperty(c.color, QVariant());
+  if (shape->Brush().Color() != c.lostColor) return false;
+  shape->Brush().SetColor(static_cast<TColor>(color.toULongLong()));
   label->SetCaption(m.property(c.text).toString());
   if (c.fontSize != nullptr) label->Font().SetSize(m.property(c.fontSize).toInt());
   centreOnShape(label, shape);
@@ -270,8 +275,7 @@ void TfrmMain::ShowDeviceInfo() {
   VELMTARVEK1& d = *TheDevice;
   // A good reply after a lost link: the header shows again what the loss
   // covered, unless the line state has repainted it already.
-  if (shState->Brush().Color() == clSilver) restoreCovered(*this, kHeaderCovered, shState, lbState);
-  setProperty(kHeaderCovered.lost, false);
+  restoreCovered(*this, kHeaderCovered, shState, lbState);
   const int letter = d.letter;
   edLetter->SetText(letter == 0 ? QStringLiteral("?") : QString::number(letter));
 
