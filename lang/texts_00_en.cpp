@@ -69,6 +69,7 @@ constexpr Entry kEntries[] = {
     {T::btManualNext, u"Next"},
     {T::lbNotFound, u"Sensor not found"},
     {T::StatusPanel4, u"OOO Nordweil"},
+    {T::MsgLinkError, u"No connection"},
     {T::MsgNorm, u"Norm"},
     {T::MsgOk, u"Ok"},
     {T::MsgAlarm, u"Alarm"},

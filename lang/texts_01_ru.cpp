@@ -70,6 +70,7 @@ constexpr Entry kEntries[] = {
     {T::lbManualNumber, u"Укажите логический номер"},
     {T::btManualNext, u"Продолжить"},
     {T::lbNotFound, u"Извещатель не найден"},
+    {T::MsgLinkError, u"Нет связи"},
     {T::MsgNorm, u"Норма"},
     {T::MsgOk, u"Все в порядке"},
     {T::MsgAlarm, u"Тревога"},

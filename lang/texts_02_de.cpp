@@ -69,6 +69,7 @@ constexpr Entry kEntries[] = {
     {Target::lbManualNumber, u"Logic Number"},
     {Target::btManualNext, u"Next"},
     {Target::lbNotFound, u"Sensor not found"},
+    {Target::MsgLinkError, u"Keine Verbindung"},
     {Target::MsgNorm, u"Norm"},
     {Target::MsgOk, u"In Ordnung"},
     {Target::MsgAlarm, u"Alarm"},

@@ -68,6 +68,7 @@ constexpr Entry kEntries[] = {
     {Target::lbManualNumber, u"Logic Number"},
     {Target::btManualNext, u"Next"},
     {Target::lbNotFound, u"Sensor not found"},
+    {Target::MsgLinkError, u"Pas de liaison"},
     {Target::MsgNorm, u"Normal"},
     {Target::MsgOk, u"Ok"},
     {Target::MsgAlarm, u"Alarme"},

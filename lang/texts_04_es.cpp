@@ -69,6 +69,7 @@ constexpr Entry kEntries[] = {
     {Target::lbManualNumber, u"Logic Number"},
     {Target::btManualNext, u"Next"},
     {Target::lbNotFound, u"Sensor not found"},
+    {Target::MsgLinkError, u"Sin conexión"},
     {Target::MsgNorm, u"Normal"},
     {Target::MsgOk, u"Todo correcto"},
     {Target::MsgAlarm, u"Alarma"},

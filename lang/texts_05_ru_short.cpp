@@ -1,6 +1,7 @@
 // The short Russian set (language code 5, also used for every code without
-// a table of its own): the window caption and fourteen labels only. It fills
-// no message slot, so with this set every slot stays as it was. The padding
+// a table of its own): the window caption and fourteen labels, and of the
+// message slots only the finish's notice and the lost-link text, so with
+// this set every other slot stays as it was. The padding
 // blanks are part of the texts; the "c" opening the second line of lbUst is
 // Latin.
 #include "lang/tables.h"
@@ -26,6 +27,7 @@ constexpr Entry kEntries[] = {
     {T::lbWaitTres, u"Установка порога..."},
     {T::lbCountDevice, u"Найдено : 0"},
     {T::MsgNotBackToNormal, u"Извещатель не вернулся в дежурный режим. Проверьте связь и завершите настройку ещё раз."},
+    {T::MsgLinkError, u"Нет связи"},
 };
 static_assert(targetsUnique(kEntries));
 }  // namespace

@@ -69,6 +69,7 @@ constexpr Entry kEntries[] = {
     {T::lbManualNumber, u"Logic Number"},
     {T::btManualNext, u"Next"},
     {T::lbNotFound, u"Sensor not found"},
+    {T::MsgLinkError, u"Bez spojení"},
     {T::MsgNorm, u"Klid"},
     {T::MsgOk, u"V pořádku"},
     {T::MsgAlarm, u"Poplach"},

@@ -2,7 +2,7 @@
 // texts, no model names and no question-dialog texts. Several entries of
 // this set were always English (the letter caption, the state words, the
 // confirm and cancel buttons, the search-method and manual-connection group)
-// and stay so. It is the only table that fills MsgLinkError.
+// and stay so, its lost-link text among them.
 
 #include "lang/tables.h"
 

@@ -69,6 +69,7 @@ constexpr Entry kEntries[] = {
     {T::lbManualNumber, u"Logic Number"},
     {T::btManualNext, u"Next"},
     {T::lbNotFound, u"Sensor not found"},
+    {T::MsgLinkError, u"Nema veze"},
     {T::MsgNorm, u"Normalno"},
     {T::MsgOk, u"U redu"},
     {T::MsgAlarm, u"Alarm"},

@@ -72,6 +72,7 @@ constexpr Entry kEntries[] = {
     {T::lbManualNumber, u"Logic Number"},
     {T::btManualNext, u"Next"},
     {T::lbNotFound, u"Sensor not found"},
+    {T::MsgLinkError, u"Nema veze"},
     {T::MsgNorm, u"Normalno"},
     {T::MsgOk, u"Ok"},
     {T::MsgAlarm, u"Alarm"},

@@ -70,6 +70,7 @@ constexpr Entry kEntries[] = {
     {Target::lbManualNumber, u"Logic Number"},
     {Target::btManualNext, u"Next"},
     {Target::lbNotFound, u"Sensor not found"},
+    {Target::MsgLinkError, u"Nessuna connessione"},
     {Target::MsgNorm, u"Norm"},
     {Target::MsgOk, u"Ok"},
     {Target::MsgAlarm, u"Allarme"},

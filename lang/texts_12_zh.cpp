@@ -70,6 +70,7 @@ constexpr Entry kEntries[] = {
     {T::lbManualNumber, u"Logic Number"},
     {T::btManualNext, u"Next"},
     {T::lbNotFound, u"Sensor not found"},
+    {T::MsgLinkError, u"No connection"},
     {T::MsgNorm, u"Norm"},
     {T::MsgOk, u"Ok"},
     {T::MsgAlarm, u"Alarm"},

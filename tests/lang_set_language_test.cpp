@@ -185,10 +185,12 @@ TEST(SetLanguage, PutsEveryEntryOnItsTargetAndLeavesTheRest) {
 TEST(SetLanguage, CodesWithoutATableApplyTheShortSet) {
   const Snapshot shortSet = applied({5});
   EXPECT_EQ(shortSet.title, QStringLiteral("Настройка извещателей Талвир v2.70"));
-  // It names no slot but the finish's notice, which every code has.
+  // It names no slot but the finish's notice and the lost link, which
+  // every code has.
   for (std::size_t i = 0; i < shortSet.messages.size(); ++i) {
     const auto target = static_cast<Target>(lang::kFirstSlot + static_cast<int>(i));
-    EXPECT_EQ(shortSet.messages[i].isEmpty(), target != T::MsgNotBackToNormal) << lang::targetName(target);
+    EXPECT_EQ(shortSet.messages[i].isEmpty(), target != T::MsgNotBackToNormal && target != T::MsgLinkError)
+        << lang::targetName(target);
   }
   for (int code : {-1, 13, 255, INT_MIN, INT_MAX}) {
     EXPECT_TRUE(applied({code}) == shortSet) << code;
@@ -223,15 +225,14 @@ TEST(SetLanguage, ChooseNumberFollowsTheNumberHint) {
   }
 }
 
-TEST(SetLanguage, OnlyTheKoreanSetFillsTheLinkError) {
-  for (int code = 0; code < lang::kLanguageCount; ++code) {
+// A lost link is never told by grey bars alone: every code has words for
+// it, the older Korean set its own.
+TEST(SetLanguage, EveryCodeHasALostLinkText) {
+  for (int code = -1; code <= lang::kLanguageCount; ++code) {
     applied({code});
+    EXPECT_FALSE(MsgLinkError.isEmpty()) << code;
     if (code == 7) {
       EXPECT_EQ(MsgLinkError, QStringLiteral("Communication error"));
-      EXPECT_TRUE(MsgStep.isEmpty());
-      EXPECT_TRUE(MsgModel10.isEmpty());
-    } else {
-      EXPECT_TRUE(MsgLinkError.isEmpty()) << code;
     }
   }
 }

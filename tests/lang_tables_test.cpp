@@ -105,7 +105,7 @@ const std::set<Target> kChineseTranslated = {
 // of code 0.
 std::set<Target> keptInEnglish(int code) {
   if (code == 12) {
-    std::set<Target> s = allTargetsBut({T::MsgLinkError, T::lbStepRxPower2});
+    std::set<Target> s = allTargetsBut({T::lbStepRxPower2});
     for (Target t : kChineseTranslated) s.erase(t);
     return s;
   }
@@ -250,11 +250,11 @@ TEST_P(EveryTable, ThresholdCaptionLines) {
 class FullTable : public testing::TestWithParam<int> {};
 INSTANTIATE_TEST_SUITE_P(Lang, FullTable, testing::ValuesIn(kFullCodes), codeName);
 
-TEST_P(FullTable, NamesEveryTargetButTheLinkError) {
+TEST_P(FullTable, NamesEveryTarget) {
   std::set<Target> named;
   for (const lang::Entry& e : lang::languageTable(GetParam())) named.insert(e.target);
-  const std::set<Target> want = allTargetsBut({T::MsgLinkError});
-  ASSERT_EQ(want.size(), 137u);
+  const std::set<Target> want = allTargetsBut({});
+  ASSERT_EQ(want.size(), 138u);
   for (Target t : want) EXPECT_TRUE(named.count(t)) << nameOf(t) << " missing";
   for (Target t : named) EXPECT_TRUE(want.count(t)) << nameOf(t) << " not expected";
 }
@@ -369,11 +369,12 @@ TEST_P(FullTable, LowZoneIsAWarningNotTheTuningAdvice) {
 // ---------------------------------------------------------------------------
 // The short Russian set and the older Korean set
 
-TEST(ShortSet, NamesTheCaptionFourteenLabelsAndTheFinishNotice) {
+TEST(ShortSet, NamesTheCaptionFourteenLabelsTheFinishNoticeAndTheLostLink) {
   const std::set<Target> want = {T::WindowCaption, T::sLabel1,   T::lbAddress, T::lbAddress2,
                                  T::lbRxPower,     T::lbRxPower2, T::lbLetter, T::lbLetter2,
                                  T::sLabel7,       T::lbUst,     T::lbTres,    T::lbSpeed,
-                                 T::lbSpeed2,      T::lbWaitTres, T::lbCountDevice, T::MsgNotBackToNormal};
+                                 T::lbSpeed2,      T::lbWaitTres, T::lbCountDevice, T::MsgNotBackToNormal,
+                                 T::MsgLinkError};
   std::set<Target> named;
   for (const auto& [target, text] : textsOf(5)) {
     named.insert(target);

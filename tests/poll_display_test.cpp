@@ -194,10 +194,31 @@ TEST_F(Display, TheAdjustmentScreenShowsTheLevelBand) {
       EXPECT_EQ(window_->lbStatus->Caption(), *row.text);
       const bool working = row.text == &MsgSignalTuneToMax;
       EXPECT_EQ(window_->lbStatus->Font().Size(), working && !withoutMode ? 11 : 12);
-      EXPECT_EQ(window_->edStepUst->Color(), row.redEdit && !withoutMode ? clRed : clWhite);
+      // Red below the range; outside it the edit's own light grey.
+      const TColor edit = !row.redEdit ? TColor(0xF2F2F2) : withoutMode ? clWhite : clRed;
+      EXPECT_EQ(window_->edStepUst->Color(), edit);
       EXPECT_EQ(window_->lbStatus->Left(), (window_->shStatus->Width() - window_->lbStatus->Width()) / 2);
       EXPECT_EQ(window_->lbStatus->Top(), (window_->shStatus->Height() - window_->lbStatus->Height()) / 2);
     }
+  }
+}
+
+// The level edit is red only while the level lies below the range.
+TEST_F(Display, TheRedLevelEditTakesItsColourBackWhenTheLevelLeavesTheLowBand) {
+  struct Row {
+    int mode;
+    int raw;
+    TColor color;
+  };
+  const Row rows[] = {
+      {ModeAdjustment, 10, clRed}, {ModeAdjustment, 100, 0xF2F2F2}, {ModeAdjustment, 12, clRed},
+      {ModeNone, 120, 0xF2F2F2},   {ModeAdjustment, 7, clRed},      {ModeAdjustment, 5, 0xF2F2F2},
+      {ModeAdjustment, 9, clRed},  {ModeNone, 11, clRed},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "mode " << row.mode << " raw " << row.raw);
+    reading(row.mode, row.raw);
+    EXPECT_EQ(window_->edStepUst->Color(), row.color);
   }
 }
 

@@ -14,6 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using ui::DisplayEvent;
+using test_frames::identifyFrame;
 
 TEST(ScaleClick, TurnsThePressIntoStepKeys) {
   struct Row {
@@ -100,14 +101,54 @@ TEST_F(Monitor, StepThresholdSendsEachKeyWithItsReadAndPauses) {
   EXPECT_EQ(window_->pbWaitTres->Position(), 3);
 }
 
-TEST_F(Monitor, StepThresholdGoesToItsEndWhenTheSensorIgnoresTheKeys) {
+TEST_F(Monitor, StepThresholdEndsAtTheFirstKeyWithoutAReply) {
   sim::SimulatedLine& line = connect({{.number = 5, .mode = 2}});
   line.setFault(5, {.kind = sim::Fault::Silence});
   TheDevice->rawValue = 77;
-  window_->StepThreshold(2, window_->pbWaitTres);
+  window_->pbWaitTres->Show();
+  window_->StepThreshold(15, window_->pbWaitTres);
   EXPECT_EQ(TheDevice->rawValue, 77);
-  EXPECT_EQ(window_->pbWaitTres->Position(), 2);
-  EXPECT_EQ(line.rawReceived().size(), 32u) << "two keys and two reads all the same";
+  EXPECT_EQ(line.frames().size(), 1u) << "one key, and nothing after it";
+  EXPECT_FALSE(window_->pbWaitTres->Visible());
+  EXPECT_EQ(window_->shStatus->Brush().Color(), clGray);
+  EXPECT_EQ(window_->lbStatus->Caption(), MsgLinkError);
+}
+
+// A key whose reply did not come: the screen stays as it is, the footer
+// tells of the lost link, and the next click tries again.
+TEST_F(Monitor, ASettingsKeyWithoutAReplyLeavesTheScreenAndTheNextClickTriesAgain) {
+  sim::SimulatedLine& line = connect({{.number = 5, .mode = 1}});
+  TfrmMain& m = *window_;
+  m.AdjustmentLayout(true);
+  struct Row {
+    const char* name;
+    TButton* button;
+    std::vector<TControl*> standing;  // the screen before the click
+    int modeAfter;
+  };
+  const Row rows[] = {
+      {"Next", m.btContinue, {m.PanelStep, m.PanelUst, m.btContinue}, 2},
+      {"Done", m.btEndSetting, {m.PanelStep, m.StepPaintBox1, m.btEndSetting}, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const int modeBefore = line.sensor(5)->mode;
+    line.setFault(5, {.kind = sim::Fault::Silence});
+    line.clearLog();
+    row.button->Click();
+    EXPECT_EQ(framesSent(), (std::vector<Frame>{controlFrame(5, KeyMode)}));
+    EXPECT_EQ(line.sensor(5)->mode, modeBefore);
+    for (TControl* c : row.standing) EXPECT_TRUE(c->Visible()) << c->Name().toStdString();
+    EXPECT_FALSE(m.sPanel3->Visible());
+    EXPECT_EQ(m.shStatus->Brush().Color(), clGray);
+    EXPECT_EQ(m.lbStatus->Caption(), MsgLinkError);
+
+    line.clearFault(5);
+    row.button->Click();
+    EXPECT_EQ(line.sensor(5)->mode, row.modeAfter);
+  }
+  EXPECT_TRUE(m.sPanel3->Visible());
+  EXPECT_FALSE(m.PanelStep->Visible());
 }
 
 TEST_F(Monitor, TheAlarmSoundPlaysOnceASecondAndOnlyWhenSwitchedOn) {
@@ -252,6 +293,57 @@ TEST_F(Monitor, TheSettingsSequenceRunsThroughItsThreeScreensAndBack) {
   EXPECT_EQ(count(DisplayEvent::LinkLost), 0);
 }
 
+// The header's word goes with its colour on every screen, and after a lost
+// link the header comes back with the first good reply.
+TEST_F(Monitor, TheHeaderWordFollowsItsColourOnTheStepScreensAndAfterALostLink) {
+  sim::SimulatedLine& line = connect({{.number = 5, .lineState = 1}});
+  TfrmMain& m = *window_;
+  InfoThread->Start();
+  auto polls = [&](int more) {
+    const int target = count(DisplayEvent::DeviceInfo) + more;
+    return waitFor([&] { return count(DisplayEvent::DeviceInfo) >= target; });
+  };
+  auto expectHeader = [&](TColor color, const QString& word) {
+    EXPECT_EQ(m.shState->Brush().Color(), color);
+    EXPECT_EQ(m.lbState->Caption(), word);
+  };
+  auto loseAndRecover = [&] {
+    line.setFault(5, {.kind = sim::Fault::Silence});
+    const int lost = count(DisplayEvent::LinkLost);
+    ASSERT_TRUE(waitFor([&] { return count(DisplayEvent::LinkLost) > lost; }));
+    expectHeader(clSilver, MsgLinkError);
+    line.clearFault(5);
+    ASSERT_TRUE(polls(1));
+  };
+  ASSERT_TRUE(polls(2));  // the line state shows from the second poll on
+  expectHeader(clRed, MsgAlarm);
+
+  // From the monitor in alarm to the adjustment screen: green, so "Norm".
+  m.sButton1->Click();
+  ASSERT_TRUE(waitFor([&] { return count(DisplayEvent::AdjustmentFull) == 1; }));
+  expectHeader(clGreen, MsgNorm);
+  loseAndRecover();
+  expectHeader(clGreen, MsgNorm);
+
+  // The threshold screen during the alarm: red, so "Alarm".
+  m.btContinue->Click();
+  ASSERT_TRUE(waitFor([&] { return count(DisplayEvent::ThresholdFull) == 1; }));
+  ASSERT_TRUE(polls(1));
+  expectHeader(clRed, MsgAlarm);
+  line.updateSensor(5, [](sim::SensorConfig& s) { s.lineState = 0; });
+  loseAndRecover();
+  ASSERT_TRUE(polls(1));
+  expectHeader(clGreen, MsgNorm);
+
+  // The third line state repaints nothing: the header shows what the loss
+  // covered.
+  line.updateSensor(5, [](sim::SensorConfig& s) { s.lineState = 2; });
+  ASSERT_TRUE(polls(2));
+  loseAndRecover();
+  expectHeader(clGreen, MsgNorm);
+  ui::stopPollingThread();
+}
+
 TEST_F(Monitor, TheNumberListSwitchesThePolledSensor) {
   SensorCount = 2;
   sim::SimulatedLine& line = connect({{.number = 5}, {.number = 9, .model = 19}});
@@ -275,6 +367,49 @@ TEST_F(Monitor, TheNumberListSwitchesThePolledSensor) {
   ASSERT_TRUE(waitFor([&] { return line.frames().size() >= 4; }));
   ui::stopPollingThread();
   for (const auto& f : line.frames()) EXPECT_EQ(f.bytes[0], 9) << "every poll goes to the new number";
+}
+
+// After a switch the new sensor's threshold and speed are on screen before
+// any of its readings is judged, and no poll came between the keys of its
+// first poll.
+TEST_F(Monitor, TheNumberListLearnsTheNewSensorsThresholdAndSpeed) {
+  SensorCount = 2;
+  sim::SimulatedLine& line = connect({{.number = 5, .thresholdIndex = 10, .speedCode = 1, .signalRaw = 70},
+                                      {.number = 9, .thresholdIndex = 0, .speedCode = 4, .signalRaw = 70}});
+  TfrmMain& m = *window_;
+  for (TComboBox* list : {m.cbAddress, m.cbStepAddress}) {
+    list->Clear();
+    list->Items().Add(QStringLiteral("  5"));
+    list->Items().Add(QStringLiteral("  9"));
+    list->SetItemIndex(0);
+  }
+  SensorFound = 1;
+  m.actOpros->Execute();
+  ASSERT_EQ(TheDevice->thresholdRaw, sim::thresholdRawOfIndex(10));
+  ASSERT_EQ(m.cbSpeed->ItemIndex(), 0);
+  InfoThread->Start();
+  ASSERT_TRUE(waitFor([&] { return count(DisplayEvent::DeviceInfo) >= 1; }));
+  EXPECT_EQ(m.cZone1->ForeColor(), clYellow) << "70 is noise under 2.0 V";
+
+  line.clearLog();
+  m.cbAddress->userChoose(1);
+  const std::vector<Frame> sent = framesSent();
+  EXPECT_EQ(TheDevice->thresholdRaw, sim::thresholdRawOfIndex(0));
+  EXPECT_EQ(m.cbSpeed->ItemIndex(), 2);
+  EXPECT_EQ(line.sensor(9)->mode, 0);
+  const auto first = std::find_if(sent.begin(), sent.end(), [](const Frame& f) { return f[0] == 9; });
+  const std::vector<Frame> firstPoll = {
+      identifyFrame(9),          identifyFrame(9),          controlFrame(9, KeyNone), stateFrame(9),
+      controlFrame(9, KeyMode),  controlFrame(9, KeyNone),  controlFrame(9, KeyMode), controlFrame(9, KeyNone),
+      controlFrame(9, KeyMode),  controlFrame(9, KeyNone)};
+  ASSERT_GE(sent.end() - first, 10);
+  EXPECT_EQ(std::vector<Frame>(first, first + 10), firstPoll) << "the polling kept off the line";
+
+  const int polls = count(DisplayEvent::DeviceInfo);
+  ASSERT_TRUE(waitFor([&] { return count(DisplayEvent::DeviceInfo) >= polls + 2; }));
+  ui::stopPollingThread();
+  EXPECT_EQ(m.cZone1->ForeColor(), clRed) << "70 is above 1.0 V";
+  EXPECT_EQ(m.cbSpeed->ItemIndex(), 2);
 }
 
 }  // namespace

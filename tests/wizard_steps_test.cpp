@@ -374,5 +374,79 @@ TEST_F(Steps, ALostReplyOnTheAdjustmentOrThresholdStepLeavesTheToolRunningAndItR
   }
 }
 
+// A lost reply covers the footer; the first good reply shows what stood
+// there before, also where the reading itself changes nothing in it.
+TEST_F(Steps, TheFooterComesBackWithTheFirstGoodReplyWhereTheReadingWritesNothing) {
+  struct Case {
+    int step;
+    int mode;
+    std::function<void(sim::SensorConfig&)> change;
+  };
+  const Case cases[] = {
+      {5, 1, [](sim::SensorConfig& s) { s.signalRaw = 200; }},  // above 3.0 V: no band
+      {6, 2, [](sim::SensorConfig& s) { s.lineState = 2; }},    // the third line state
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    openOn(c.step, c.mode);
+    TfrmMain& m = *window_;
+    TTimer* timer = c.step == 5 ? m.Timer_Ust : m.Timer_Tres;
+    tick(timer);
+    const QString before = m.lbStatus->Caption();
+    const TColor colour = m.shStatus->Brush().Color();
+    ASSERT_EQ(colour, clGreen);
+
+    setSensor(c.change);
+    line_->setFault(1, {sim::Fault::Silence, 0, 7, {}, -1, 1});
+    tick(timer);
+    ASSERT_EQ(m.lbStatus->Caption(), MsgLinkError);
+    tick(timer);
+    EXPECT_EQ(m.lbStatus->Caption(), before);
+    EXPECT_EQ(m.shStatus->Brush().Color(), colour);
+    EXPECT_EQ(m.lbStatus->Left(), (m.shStatus->Width() - m.lbStatus->Width()) / 2);
+    TearDown();
+    SetUp();
+  }
+}
+
+// After a Done that did not take, a threshold change writes its own
+// progress, and the next reading's line state takes the footer again.
+TEST_F(Steps, AThresholdChangeAfterAFailedDoneLeavesTheFooterToTheLineState) {
+  struct Case {
+    const char* name;
+    std::function<void(TfrmMain&)> change;
+  };
+  const Case cases[] = {
+      {"minus", [](TfrmMain& m) { m.btStepMinus->Click(); }},
+      {"plus", [](TfrmMain& m) { m.btStepPlus->Click(); }},
+      {"scale",
+       [](TfrmMain& m) {
+         m.StepPaintBox1->OnMouseDown(m.StepPaintBox1->Widget(), mbLeft, 0, 10, 175);
+         m.StepPaintBox1->OnClick(m.StepPaintBox1->Widget());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    openOn(6, 2);
+    TfrmMain& m = *window_;
+    setSensor([](sim::SensorConfig& s) { s.modeBitsOverride = 2; });
+    next();
+    ASSERT_EQ(m.lbStatus->Caption(), MsgNotBackToNormal);
+    setSensor([](sim::SensorConfig& s) {
+      s.modeBitsOverride = -1;
+      s.mode = 2;
+    });
+
+    c.change(m);
+    EXPECT_EQ(m.lbStatus->Caption(), MsgThresholdChanging);
+    setSensor([](sim::SensorConfig& s) { s.lineState = 1; });
+    tick(m.Timer_Tres);
+    EXPECT_EQ(m.shStatus->Brush().Color(), clRed);
+    EXPECT_EQ(m.lbStatus->Caption(), MsgAlarm);
+    TearDown();
+    SetUp();
+  }
+}
+
 }  // namespace
 }  // namespace wizard_test

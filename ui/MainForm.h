@@ -285,6 +285,15 @@ class TfrmMain : public TForm {
   void ShowLinkLost();
   void ShowDeviceInfo();
 
+  // The footer's lost-link look (grey, MsgLinkError) for a key or a step
+  // that the sensor did not answer. KeepFooterBeforeLoss keeps what the
+  // look is about to cover (nothing while it already stands);
+  // RestoreFooterAfterLoss puts that back on the first good reply while the
+  // look still stands, and says whether it did.
+  void ShowFooterLinkLost();
+  void KeepFooterBeforeLoss();
+  bool RestoreFooterAfterLoss();
+
   // ---- the screens for the sensor's modes: the full form on the first
   // reading in a mode, the reduced one on each reading without a mode
   void MonitorLayout(bool full);

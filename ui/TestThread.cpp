@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <mutex>
@@ -21,6 +22,18 @@ namespace {
 // it: the exchanges keep apart through the port's exchange lock instead,
 // so the user-interface thread never blocks on a poll in progress.
 TSemaphore* ExchangeSemaphore = nullptr;
+
+// Held by the polling thread around each exchange and the stores that
+// follow it, never while a display waits for the user-interface thread, so
+// a PollingHold on that thread waits for one exchange at most.
+std::mutex& lineLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// One more for every PollingHold. A display shows its reading only when no
+// hold began since it was taken: the sensor in hand may have changed.
+std::atomic<unsigned> holdsBegun{0};
 
 // A display that fails fails the same way on every poll: each distinct
 // failure is written once, not several times a second.
@@ -55,6 +68,13 @@ void releasePollingThread() {
 
 int pollingSemaphoreCount() { return ExchangeSemaphore != nullptr ? ExchangeSemaphore->Count() : 0; }
 
+PollingHold::PollingHold() {
+  lineLock().lock();
+  ++holdsBegun;
+}
+
+PollingHold::~PollingHold() { lineLock().unlock(); }
+
 }  // namespace ui
 
 TReqInfoThread::TReqInfoThread(bool createSuspended) : TThread(createSuspended) {
@@ -79,8 +99,9 @@ void TReqInfoThread::Execute() {
   }
 }
 
-void TReqInfoThread::display(void (TReqInfoThread::*method)()) {
-  Synchronize([this, method] {
+void TReqInfoThread::display(void (TReqInfoThread::*method)(), unsigned reading) {
+  Synchronize([this, method, reading] {
+    if (holdsBegun != reading) return;
     try {
       (this->*method)();
     } catch (const std::exception& e) {
@@ -94,25 +115,29 @@ void TReqInfoThread::display(void (TReqInfoThread::*method)()) {
 void TReqInfoThread::PollDevice() {
   VELMTARVEK1& device = *TheDevice;
 
+  unsigned reading = 0;
   unsigned char state[ExchangeResultSize] = {};
-  if (device.QueryState(device.address, state) == 0) {
+  bool stateAnswered = false;
+  {
+    std::lock_guard lock(lineLock());
+    reading = holdsBegun;
+    stateAnswered = device.QueryState(device.address, state) == 0;
     // The stores come first: the display reads them from the device.
-    if (state[0] == 0) {
-      display(&TReqInfoThread::ShowNoStateAnswer);
-    } else {
-      device.lineState = decodeLineState(state, device.lineState);
-      display(&TReqInfoThread::ShowLineState);
-    }
+    if (stateAnswered && state[0] != 0) device.lineState = decodeLineState(state, device.lineState);
   }
+  if (stateAnswered)
+    display(state[0] == 0 ? &TReqInfoThread::ShowNoStateAnswer : &TReqInfoThread::ShowLineState, reading);
 
   Sleep(ui::timing().pollGapMs);
   if (Terminated()) return;
 
   unsigned char status[ExchangeResultSize] = {};
-  if (device.SendControl(device.address, ControlParam, KeyNone, status) != 0) {
-    display(&TReqInfoThread::ShowLinkLost);
-    return;
+  bool statusAnswered = false;
+  {
+    std::lock_guard lock(lineLock());
+    reading = holdsBegun;
+    statusAnswered = device.SendControl(device.address, ControlParam, KeyNone, status) == 0;
+    if (statusAnswered) storeStatus(device, status, StoreAllStatus);
   }
-  storeStatus(device, status, StoreAllStatus);
-  display(&TReqInfoThread::ShowDeviceInfo);
+  display(statusAnswered ? &TReqInfoThread::ShowDeviceInfo : &TReqInfoThread::ShowLinkLost, reading);
 }

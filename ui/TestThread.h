@@ -13,6 +13,10 @@
 //   goes on.
 // - The semaphore held around each poll is private to the thread: the
 //   user-interface thread never waits on it.
+// - A PollingHold keeps the thread off the line: each of the thread's
+//   exchanges, with the stores that follow it, runs under the line lock
+//   that the hold takes, and a display whose reading came before a hold
+//   shows nothing.
 
 #include "platform/vcl_thread.h"
 
@@ -38,8 +42,9 @@ class TReqInfoThread : public TThread {
   void Execute() override;
 
  private:
-  // Runs a display on the user-interface thread; what it throws stays there.
-  void display(void (TReqInfoThread::*method)());
+  // Runs a display on the user-interface thread, unless a PollingHold
+  // began after its `reading` was taken; what it throws stays there.
+  void display(void (TReqInfoThread::*method)(), unsigned reading);
 };
 
 // The one polling thread, made suspended by the main window's constructor.
@@ -54,5 +59,17 @@ void createPollingThread();
 void releasePollingThread();
 // Units of the poll semaphore free now: 1 between polls, 0 during one.
 int pollingSemaphoreCount();
+
+// While it lives, the polling thread sends nothing and stores nothing, and
+// the displays of the readings it took before are dropped. Made on the
+// user-interface thread, it waits at most for one exchange of the thread in
+// progress, never for a display. Not to be nested.
+class PollingHold {
+ public:
+  PollingHold();
+  ~PollingHold();
+  PollingHold(const PollingHold&) = delete;
+  PollingHold& operator=(const PollingHold&) = delete;
+};
 
 }  // namespace ui

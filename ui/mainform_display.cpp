@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QVariant>
 
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +80,48 @@ const LevelBand& levelBand(int raw) {
 // Threshold counts of 82 and below (under 1.3 V) are low for the zone.
 TColor thresholdColor(int raw) { return raw <= 82 ? clYellow : clGreen; }
 
+// The header as the step screens paint it: its word always goes with its
+// colour, red for an alarm and green for norm.
+void paintHeader(TfrmMain& m, TColor color) {
+  m.shState->Brush().SetColor(color);
+  m.lbState->SetCaption(color == clRed ? MsgAlarm : MsgNorm);
+  centreOnShape(m.lbState, m.shState);
+}
+
+// What the lost-link look covers, kept on the window until the first good
+// reply puts it back: the line state or band may otherwise change nothing
+// that would repaint it (the third line state, a level above the bands).
+// Only a look that is not itself the lost one is kept, so a run of losses
+// keeps what stood before the first of them.
+struct Covered {
+  TColor lostColor;
+  const char* color;
+  const char* text;
+  const char* fontSize;  // null: the font is not kept
+};
+constexpr Covered kHeaderCovered = {clSilver, "headerColor", "headerText", nullptr};
+constexpr Covered kFooterCovered = {clGray, "footerColor", "footerText", "footerFontSize"};
+
+void keepCovered(TfrmMain& m, const Covered& c, TShape* shape, TLabel* label) {
+  if (shape->Brush().Color() == c.lostColor) return;
+  m.setProperty(c.color, static_cast<qulonglong>(shape->Brush().Color()));
+  m.setProperty(c.text, label->Caption());
+  if (c.fontSize != nullptr) m.setProperty(c.fontSize, label->Font().Size());
+}
+
+// Puts back the kept look while the lost one still stands; true when it did.
+bool restoreCovered(TfrmMain& m, const Covered& c, TShape* shape, TLabel* label) {
+  const QVariant color = m.property(c.color);
+  if (!color.isValid()) return false;
+  m.setProperty(c.color, QVariant());
+  if (shape->Brush().Color() != c.lostColor) return false;
+  shape->Brush().SetColor(static_cast<TColor>(color.toULongLong()));
+  label->SetCaption(m.property(c.text).toString());
+  if (c.fontSize != nullptr) label->Font().SetSize(m.property(c.fontSize).toInt());
+  centreOnShape(label, shape);
+  return true;
+}
+
 }  // namespace
 
 namespace ui {
@@ -131,6 +174,7 @@ void TfrmMain::ShowNoStateAnswer() {
 
 void TfrmMain::ShowLinkLost() {
   enterDisplay("ShowLinkLost", ui::DisplayEvent::LinkLost);
+  keepCovered(*this, kHeaderCovered, shState, lbState);
   shState->Brush().SetColor(clSilver);
   lbState->SetCaption(MsgLinkError);
   centreOnShape(lbState, shState);
@@ -141,6 +185,17 @@ void TfrmMain::ShowLinkLost() {
   lbStatus->SetCaption(MsgLinkError);
   centreOnShape(lbStatus, shStatus);
 }
+
+void TfrmMain::ShowFooterLinkLost() {
+  KeepFooterBeforeLoss();
+  shStatus->Brush().SetColor(clGray);
+  lbStatus->SetCaption(MsgLinkError);
+  centreOnShape(lbStatus, shStatus);
+}
+
+void TfrmMain::KeepFooterBeforeLoss() { keepCovered(*this, kFooterCovered, shStatus, lbStatus); }
+
+bool TfrmMain::RestoreFooterAfterLoss() { return restoreCovered(*this, kFooterCovered, shStatus, lbStatus); }
 
 // ------------------------------------------------------- device information
 
@@ -181,7 +236,10 @@ void showLevelOnMonitor(TfrmMain& m, const VELMTARVEK1& d, bool withoutMode) {
 void showLevelBand(TfrmMain& m, int raw, bool withoutMode) {
   m.edStepUst->SetText(ui::voltsText(raw));
   const LevelBand& band = levelBand(raw);
-  if (band.belowRange && !withoutMode) m.edStepUst->SetColor(clRed);
+  // Red only while the level stays below the range: a level that left it
+  // is shown in the edit's own colour again.
+  if (!band.belowRange) m.edStepUst->SetColor(kNormalFieldColor);
+  else if (!withoutMode) m.edStepUst->SetColor(clRed);
   m.shStatus->Brush().SetColor(band.color);
   m.lbStatus->Font().SetSize(withoutMode ? 12 : band.fontSize);
   m.lbStatus->SetCaption(*band.text);
@@ -193,14 +251,14 @@ void showStepLineState(TfrmMain& m, const VELMTARVEK1& d) {
     case LineNorm:
       m.lbStatus->SetCaption(MsgNorm);
       m.shStatus->Brush().SetColor(clGreen);
-      m.shState->Brush().SetColor(clGreen);
+      paintHeader(m, clGreen);
       m.cStepZone1->SetForeColor(clGreen);
       m.cStepZone1->SetProgress(0);
       break;
     case LineAlarm:
       m.lbStatus->SetCaption(MsgAlarm);
       m.shStatus->Brush().SetColor(clRed);
-      m.shState->Brush().SetColor(clRed);
+      paintHeader(m, clRed);
       m.cStepZone1->SetForeColor(clRed);
       m.cStepZone1->SetProgress(m.cStepZone1->MaxValue());
       break;
@@ -215,6 +273,9 @@ void showStepLineState(TfrmMain& m, const VELMTARVEK1& d) {
 void TfrmMain::ShowDeviceInfo() {
   enterDisplay("ShowDeviceInfo", ui::DisplayEvent::DeviceInfo);
   VELMTARVEK1& d = *TheDevice;
+  // A good reply after a lost link: the header shows again what the loss
+  // covered, unless the line state has repainted it already.
+  restoreCovered(*this, kHeaderCovered, shState, lbState);
   const int letter = d.letter;
   edLetter->SetText(letter == 0 ? QStringLiteral("?") : QString::number(letter));
 
@@ -389,7 +450,7 @@ void TfrmMain::MonitorLayout(bool full) {
 void TfrmMain::AdjustmentLayout(bool full) {
   showStepScreen(*this);
   if (full) {
-    shState->Brush().SetColor(clGreen);
+    paintHeader(*this, clGreen);
     shStatus->Brush().SetColor(clGreen);
   }
   PanelStep->Show();
@@ -414,7 +475,7 @@ void TfrmMain::ThresholdLayout(bool full) {
     lbSearch->Hide();
   }
   showStepScreen(*this);
-  shState->Brush().SetColor(clGreen);
+  paintHeader(*this, clGreen);
   shStatus->Brush().SetColor(clGreen);
   PanelStep->Show();
   PanelSetup->Show();

@@ -19,6 +19,7 @@
 #include "platform/sound_qt.h"
 #include "platform/vcl_thread.h"
 #include "ui/MainForm.h"
+#include "ui/TestThread.h"
 #include "ui/convert.h"
 #include "ui/format.h"
 
@@ -151,8 +152,15 @@ void TfrmMain::StepThreshold(int count, TProgressBar* bar) {
   for (int step = 0; step < count; ++step) {
     bar->SetMax(count);
     unsigned char reply[ExchangeResultSize] = {};
-    if (device.SendControl(device.address, ControlParam, KeyStep, reply) == 0)
-      storeStatus(device, reply, StoreRawValue);
+    const int sent = device.SendControl(device.address, ControlParam, KeyStep, reply);
+    if (sent == 0) storeStatus(device, reply, StoreRawValue);
+    // A key without any reply never reached a sensor that listens: the
+    // remaining steps would only freeze the window for nothing.
+    if (sent == -1) {
+      bar->Hide();
+      ShowFooterLinkLost();
+      return;
+    }
     TThread::Sleep(ui::timing().stepPauseMs);
     bar->SetPosition(bar->Position() + 1);
     // The sensor takes the new level with this read; its reply tells
@@ -178,7 +186,13 @@ void TfrmMain::cbAddressChange(TObject* /*Sender*/) {
   // Only a number picked from the list switches the sensor; typed text
   // chooses none.
   if (cbAddress->ItemIndex() < 0) return;
+  // The new sensor's threshold, mode and speed are learnt before any of its
+  // readings is judged; meanwhile the polling thread stays off the line, so
+  // the mode keys of that first poll show no step screen, and a reading of
+  // the sensor left behind shows nothing.
+  ui::PollingHold hold;
   SwitchSensor(cbAddress, cbStepAddress);
+  actOpros->Execute();
 }
 
 void TfrmMain::SwitchSensor(TComboBox* chosen, TComboBox* other) {
@@ -243,6 +257,12 @@ void TfrmMain::sButton1Click(TObject* /*Sender*/) {
 }
 
 void TfrmMain::btContinueClick(TObject* /*Sender*/) {
+  // The screen follows the sensor: a key it did not take leaves the
+  // adjustment screen standing, and the next click tries again.
+  if (!pressModeKey()) {
+    ShowFooterLinkLost();
+    return;
+  }
   lbHint->Font().SetSize(12);
   shStatus->Brush().SetColor(clGreen);
   PanelUst->Hide();
@@ -250,13 +270,17 @@ void TfrmMain::btContinueClick(TObject* /*Sender*/) {
   lbHint->SetCaption(MsgThresholdStepHint);
   for (TControl* c : ThresholdStepControls()) c->Show();
   lbStep->SetLeft((PanelStep->Width() - lbStep->Width()) / 2);
-  pressModeKey();
   btContinue->Hide();
   btEndSetting->Show();
 }
 
 void TfrmMain::btEndSettingClick(TObject* /*Sender*/) {
-  pressModeKey();
+  // A sensor left in threshold mode behind the monitor would show no alarm:
+  // the threshold screen stays until the key is taken.
+  if (!pressModeKey()) {
+    ShowFooterLinkLost();
+    return;
+  }
   btEndSetting->Hide();
   PanelSetup->Hide();
   PanelStep->Hide();

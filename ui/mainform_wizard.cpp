@@ -95,6 +95,11 @@ void setSensorMayBeOutOfNormal(TfrmMain& m, bool may) { m.setProperty(kSensorLef
 // gives up.
 constexpr int kBackToNormalTries = 3;
 
+// A threshold change tells its own progress: the notice of a finish that
+// did not take would otherwise hold the footer at that progress text, and
+// a later alarm would turn it red beside the wrong words.
+void dropFinishNotice(TfrmMain& m) { setFinishNotice(m, false); }
+
 // What a step shows in the work area.
 std::vector<TControl*> stepControls(TfrmMain& m, int step) {
   switch (step) {
@@ -123,6 +128,7 @@ void setStepStatus(TfrmMain& m, const QString& text) {
 // A lost reply on the adjustment or threshold step: the installer sees it
 // in the footer as the polling shows it, and the values held stay.
 void showStepLinkLost(TfrmMain& m) {
+  m.KeepFooterBeforeLoss();
   m.shStatus->Brush().SetColor(clGray);
   setStepStatus(m, MsgLinkError);
   centreStatus(m);
@@ -196,6 +202,9 @@ std::optional<int> readInStepMode(TfrmMain& m, int wantedBits, TTimer* timer, co
     showStepLinkLost(m);
     return std::nullopt;
   }
+  // The sensor answers again: the footer shows what the loss covered until
+  // the step writes it anew.
+  m.RestoreFooterAfterLoss();
   const int mode = storeStatus(*TheDevice, first, 0).modeBits;
   const bool otherMode = mode == ModeBitsNormal || mode == ModeBitsAdjustment || mode == ModeBitsThreshold;
   if (otherMode && mode != wantedBits) {
@@ -339,6 +348,7 @@ void stepClick(TfrmMain& m, bool forward) {
 }
 
 void stepScaleClick(TfrmMain& m, int height) {
+  dropFinishNotice(m);
   m.lbStatus->SetCaption(MsgThresholdChanging);
   const int held = TheDevice->thresholdRaw;
   const int count = ui::scaleClickStepCount(height, ScaleClickY, held);
@@ -475,6 +485,7 @@ void TfrmMain::Timer_TresTimer(TObject* /*Sender*/) {
 void TfrmMain::btStepMinusClick(TObject* /*Sender*/) {
   pbStepWaitTres->SetPosition(0);
   pbStepWaitTres->Show();
+  dropFinishNotice(*this);
   lbStatus->SetCaption(MsgThresholdChanging);
   StepThreshold(1, pbStepWaitTres);
   Repaint();
@@ -486,6 +497,7 @@ void TfrmMain::btStepPlusClick(TObject* /*Sender*/) {
   // One level up is fifteen levels down on the sixteen-level ring.
   pbStepWaitTres->SetPosition(0);
   pbStepWaitTres->Show();
+  dropFinishNotice(*this);
   lbStatus->SetCaption(MsgThresholdChanging);
   StepThreshold(15, pbStepWaitTres);
   pbStepWaitTres->Hide();
