@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 
 #include <chrono>
+#include <functional>
 
 #include "poll_support.h"
 
@@ -341,6 +342,57 @@ TEST_F(Monitor, TheHeaderWordFollowsItsColourOnTheStepScreensAndAfterALostLink) 
   ASSERT_TRUE(polls(2));
   loseAndRecover();
   expectHeader(clGreen, MsgNorm);
+  ui::stopPollingThread();
+}
+
+// In the third line state no display repaints the footer, so the first good
+// reply after a lost link must put back what the loss covered: the words
+// "no connection" never stand beside a sensor that answers.
+TEST_F(Monitor, TheFooterComesBackAfterALostLinkInTheThirdLineState) {
+  sim::SimulatedLine& line = connect({{.number = 5}});
+  TfrmMain& m = *window_;
+  InfoThread->Start();
+  auto polls = [&](int more) {
+    const int target = count(DisplayEvent::DeviceInfo) + more;
+    return waitFor([&] { return count(DisplayEvent::DeviceInfo) >= target; });
+  };
+  auto loseAndRecoverInTheThirdState = [&] {
+    line.updateSensor(5, [](sim::SensorConfig& s) { s.lineState = 2; });
+    ASSERT_TRUE(polls(2));
+    line.setFault(5, {.kind = sim::Fault::Silence});
+    const int lost = count(DisplayEvent::LinkLost);
+    ASSERT_TRUE(waitFor([&] { return count(DisplayEvent::LinkLost) > lost; }));
+    ASSERT_EQ(m.lbStatus->Caption(), MsgLinkError);
+    line.clearFault(5);
+    ASSERT_TRUE(polls(2));
+  };
+  struct Screen {
+    const char* what;
+    std::function<void()> enter;
+    QString footer;
+  };
+  const Screen screens[] = {
+      {"the monitor", [] {}, MsgNormalNoise},
+      {"the threshold screen",
+       [&] {
+         m.sButton1->Click();
+         ASSERT_TRUE(waitFor([&] { return count(DisplayEvent::AdjustmentFull) == 1; }));
+         m.btContinue->Click();
+         ASSERT_TRUE(waitFor([&] { return count(DisplayEvent::ThresholdFull) == 1; }));
+       },
+       MsgNorm},
+  };
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.what);
+    screen.enter();
+    line.updateSensor(5, [](sim::SensorConfig& s) { s.lineState = 0; });
+    ASSERT_TRUE(polls(2));
+    ASSERT_EQ(m.lbStatus->Caption(), screen.footer);
+    const TColor before = m.shStatus->Brush().Color();
+    loseAndRecoverInTheThirdState();
+    EXPECT_EQ(m.lbStatus->Caption(), screen.footer);
+    EXPECT_EQ(m.shStatus->Brush().Color(), before);
+  }
   ui::stopPollingThread();
 }
 

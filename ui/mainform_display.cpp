@@ -167,6 +167,9 @@ void TfrmMain::ShowLineState() {
 
 void TfrmMain::ShowNoStateAnswer() {
   enterDisplay("ShowNoStateAnswer", ui::DisplayEvent::NoStateAnswer);
+  // The footer now tells of the missing state answer: the status read that
+  // follows must not put back what an earlier loss covered.
+  setProperty(kFooterCovered.color, QVariant());
   shStatus->Brush().SetColor(clGray);
   lbStatus->SetCaption(MsgLinkError);
   centreOnShape(lbStatus, shStatus);
@@ -181,6 +184,7 @@ void TfrmMain::ShowLinkLost() {
   cZone1->SetProgress(0);
   cZone1->SetForeColor(clGray);
   edValue->SetEnabled(false);
+  KeepFooterBeforeLoss();
   shStatus->Brush().SetColor(clGray);
   lbStatus->SetCaption(MsgLinkError);
   centreOnShape(lbStatus, shStatus);
@@ -273,9 +277,11 @@ void showStepLineState(TfrmMain& m, const VELMTARVEK1& d) {
 void TfrmMain::ShowDeviceInfo() {
   enterDisplay("ShowDeviceInfo", ui::DisplayEvent::DeviceInfo);
   VELMTARVEK1& d = *TheDevice;
-  // A good reply after a lost link: the header shows again what the loss
-  // covered, unless the line state has repainted it already.
+  // A good reply after a lost link: header and footer show again what the
+  // loss covered, unless the line state has repainted them already (the
+  // third line state repaints nothing).
   restoreCovered(*this, kHeaderCovered, shState, lbState);
+  RestoreFooterAfterLoss();
   const int letter = d.letter;
   edLetter->SetText(letter == 0 ? QStringLiteral("?") : QString::number(letter));
 
