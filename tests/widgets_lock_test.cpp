@@ -145,20 +145,14 @@ TEST(InstanceLock, APlantedNameInTheSharedFolderGivesWayToThePrivateFolder) {
   ASSERT_EQ(stat(QFile::encodeName(cache.path() + "/velmora").constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_EQ(st.st_uid, getuid());
-}
 
-// The private folder must be the user's own: one of another user's (or a
-// link in its place) is not used, and the lock then counts as held.
-TEST(InstanceLock, APrivateFolderThatIsNotOursIsNotUsed) {
-  QTemporaryDir dir;
-  QTemporaryDir cache;
-  QTemporaryDir elsewhere;
-  EnvOverride cacheHome("XDG_CACHE_HOME", cache.path().toLocal8Bit());
-  ASSERT_EQ(symlink("/etc/passwd", dir.filePath(kName + ".lock").toLocal8Bit().constData()), 0);
+  // The private folder must be the user's own: a link in its place is not
+  // used, and the lock then counts as held.
+  ASSERT_TRUE(QDir(cache.path() + "/velmora").removeRecursively());
   ASSERT_EQ(symlink(elsewhere.path().toLocal8Bit().constData(),
                     (cache.path() + "/velmora").toLocal8Bit().constData()),
             0);
-  platform::InstanceLock lock(kName, dir.path());
+  platform::InstanceLock lock(kName);
   EXPECT_TRUE(lock.otherCopyRunning());
   EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 }
