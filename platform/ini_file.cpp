@@ -1,27 +1,87 @@
 #include "platform/ini_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringList>
+#include <cerrno>
 
 EIniFileError::EIniFileError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 namespace {
 
+// A settings file never comes near this; anything larger is not one, and
+// reading it whole would stall the start and take its size in memory.
+constexpr qint64 kMaxFileBytes = 1 << 20;
+
+enum class FileState {
+  Missing,     // nothing there, or not a regular file (a FIFO, a device, a dangling link)
+  Read,        // read whole
+  Unreadable,  // a regular file that cannot be read, or larger than the bound
+};
+
+int openNoBlock(const QByteArray& path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path.constData(), flags | O_CLOEXEC | O_NONBLOCK, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Reads a regular file of at most kMaxFileBytes. Only a regular file is
+// opened, and without blocking, so a FIFO or a device put under the name
+// can never hold the caller; the type is checked again on the open file
+// against a swap between the check and the open.
+FileState readBounded(const QString& fileName, QByteArray* data) {
+  const QByteArray path = QFile::encodeName(fileName);
+  struct stat st {};
+  if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return FileState::Missing;
+  if (st.st_size > kMaxFileBytes) return FileState::Unreadable;
+  const int fd = openNoBlock(path, O_RDONLY);
+  if (fd < 0) return FileState::Unreadable;
+  FileState state = FileState::Read;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    state = FileState::Missing;
+  } else {
+    // One byte past the bound tells a file that grew (or reports no size)
+    // from one that fits.
+    data->resize(kMaxFileBytes + 1);
+    qint64 got = 0;
+    while (got < data->size()) {
+      const ssize_t n = ::read(fd, data->data() + got, static_cast<size_t>(data->size() - got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        state = FileState::Unreadable;
+        break;
+      }
+      if (n == 0) break;
+      got += n;
+    }
+    if (got > kMaxFileBytes) state = FileState::Unreadable;
+    data->resize(state == FileState::Read ? got : 0);
+  }
+  ::close(fd);
+  return state;
+}
+
 // The file as lines, with the line ending it uses (kept on writing).
 struct IniText {
   QStringList lines;
   QString eol = QStringLiteral("\r\n");
-  bool existed = false;
+  FileState state = FileState::Missing;
+  bool existed() const { return state == FileState::Read; }
 };
 
 IniText readText(const QString& fileName) {
   IniText text;
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return text;
-  text.existed = true;
-  QString content = QString::fromUtf8(file.readAll());
+  QByteArray data;
+  text.state = readBounded(fileName, &data);
+  if (!text.existed()) return text;
+  QString content = QString::fromUtf8(data);
   if (content.startsWith(QChar(0xFEFF))) content.remove(0, 1);
   if (!content.contains(QLatin1String("\r\n")) && content.contains(QLatin1Char('\n'))) {
     text.eol = QStringLiteral("\n");
@@ -87,8 +147,60 @@ int findKey(const QStringList& lines, const SectionSpan& span, const QString& ke
 bool readValue(const QString& fileName, const QString& section, const QString& key,
                QString* value) {
   const IniText text = readText(fileName);
-  if (!text.existed) return false;
+  if (!text.existed()) return false;
   return findKey(text.lines, findSection(text.lines, section), key, value) >= 0;
+}
+
+bool writeAll(int fd, const QByteArray& data) {
+  qint64 done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += n;
+  }
+  return true;
+}
+
+// Writes the file in place: only when the name is a regular file itself
+// (never through a link), opened without following or blocking.
+bool writeInPlace(const QByteArray& path, const QByteArray& data) {
+  struct stat st {};
+  if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const int fd = openNoBlock(path, O_WRONLY | O_NOFOLLOW);
+  if (fd < 0) return false;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0 &&
+            writeAll(fd, data) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  return ok;
+}
+
+// Puts a regular file with `data` under the name: written beside it and
+// renamed over it, so a reader never sees half a file and whatever stood
+// under the name (a link, a FIFO) is replaced rather than written through;
+// nothing outside the file's own folder is touched. When the folder allows
+// no new file but the file itself is writable, it is written in place.
+bool replaceFile(const QString& fileName, const QByteArray& data) {
+  const QByteArray path = QFile::encodeName(fileName);
+  struct stat old {};
+  const bool oldRegular = ::lstat(path.constData(), &old) == 0 && S_ISREG(old.st_mode);
+  QByteArray temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temp = path + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+    fd = openNoBlock(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    return (errno == EACCES || errno == EPERM) && writeInPlace(path, data);
+  }
+  // A file that was there keeps its permissions; a new one gets the umask's.
+  bool ok = (!oldRegular || ::fchmod(fd, old.st_mode & 07777) == 0) && writeAll(fd, data) &&
+            ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.constData(), path.constData()) == 0;
+  if (!ok) ::unlink(temp.constData());
+  return ok;
 }
 
 }  // namespace
@@ -118,6 +230,10 @@ int TIniFile::ReadInteger(const QString& section, const QString& key, int defaul
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
   IniText text = readText(fileName_);
+  // Lines that could not be read could not be kept: leave the file as it is.
+  if (text.state == FileState::Unreadable) {
+    throw EIniFileError(QStringLiteral("Unable to write to %1").arg(fileName_));
+  }
   QStringList& lines = text.lines;
   const SectionSpan span = findSection(lines, section);
   const QString entry = key + QLatin1Char('=') + value;
@@ -139,12 +255,8 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
       lines.insert(insertAt, entry);
     }
   }
-  QSaveFile file(fileName_);
-  // Written in place when the folder allows no new file beside it but the
-  // file itself is writable.
-  file.setDirectWriteFallback(true);
   const QByteArray data = (lines.join(text.eol) + text.eol).toUtf8();
-  if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+  if (!replaceFile(fileName_, data)) {
     throw EIniFileError(QStringLiteral("Unable to write to %1").arg(fileName_));
   }
 }

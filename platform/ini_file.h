@@ -14,6 +14,13 @@
 //   other line: comments, other sections, their order.
 // - Nothing creates the file but a write. A write that fails raises
 //   EIniFileError with the message "Unable to write to <file name>".
+// - Only a regular file of at most 1 MiB is read, opened without blocking:
+//   a FIFO, a device or a dangling link under the name reads as a missing
+//   file; a larger or unreadable regular file reads as missing too, and a
+//   write to it fails (its other lines could not be kept).
+// - A write puts a regular file under the name, in the file's own folder,
+//   by a rename over the name: a link or a FIFO there is replaced, never
+//   written through.
 // The file is read anew for each call, so changes by others are seen.
 
 #include <QString>

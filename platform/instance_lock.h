@@ -2,8 +2,11 @@
 // The single-instance lock: a lock file held with flock() for as long as the
 // process lives (or the InstanceLock object), in $XDG_RUNTIME_DIR, or when
 // that is unset or unusable in the temporary folder with the user id in the
-// file name (so two users do not block each other). The kernel drops the
-// lock when the process ends, however it ends.
+// file name (so two users do not block each other). A lock file there that
+// is not a regular file of this user's (a link or a file planted by someone
+// else) is passed over for one in the user's private folder (the cache
+// folder's "velmora", mode 0700). The kernel drops the lock when the process
+// ends, however it ends.
 
 #include <QString>
 
@@ -26,6 +29,9 @@ class InstanceLock {
 
   // The lock file's path by the folder rule.
   static QString defaultPath(const QString& name);
+  // The lock file in the user's private folder (made when missing); empty
+  // when there is no such folder of the user's own.
+  static QString fallbackPath(const QString& name);
 
  private:
   int fd_ = -1;

@@ -1,5 +1,9 @@
 #include "platform/sound_qt.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QAudioDevice>
 #include <QFile>
@@ -22,8 +26,19 @@ QPointer<QSoundEffect>& current() {
 }  // namespace
 
 bool platform::isPlayableSound(const QString& file) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return false;
+  // Only a regular file is opened, and without blocking: a FIFO under the
+  // name would otherwise hold the user-interface thread at the first alarm.
+  const QByteArray path = QFile::encodeName(file);
+  struct stat st {};
+  if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  QFile f;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
   // The same decoder the sound effect loads with. On a file it reads the
   // headers while opening, so a file it cannot make out (not RIFF/WAVE, cut
   // short, empty) is known here rather than as a load that never finishes.

@@ -197,6 +197,9 @@ class TControlOf : public QtBase, public TControl {
 
  protected:
   bool event(QEvent* e) override {
+    // QObject::event deletes the object for DeferredDelete (a form closed
+    // with caFree): nothing of it may be touched afterwards.
+    if (e->type() == QEvent::DeferredDelete) return QtBase::event(e);
     const bool handled = QtBase::event(e);
     afterEvent(e);
     return handled;

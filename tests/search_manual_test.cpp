@@ -5,8 +5,11 @@
 #include "search_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <iterator>
 
+#include "fifo_guard.h"
 #include "lang/slots.h"
 
 namespace search_test {
@@ -228,6 +231,33 @@ TEST_F(ManualConnection, TheClosingStepsLoadTheSoundGlyph) {
   tryManual("COM3", "4");
   EXPECT_EQ(window_->sbtSound->Glyph().Width(), 28);
   EXPECT_TRUE(errorBoxes().isEmpty());
+
+  // A picture that is there but cannot be read (not a picture, a folder, a
+  // FIFO): the button keeps what it has and the steps go on to the window.
+  const QString onPath = QDir(workPath()).filePath("image/28music_on.bmp");
+  const std::function<void()> unreadable[] = {
+      [&] {
+        QFile f(onPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+      },
+      [&] { ASSERT_TRUE(QDir().mkdir(onPath)); },
+      [&] { ASSERT_TRUE(test_support::makeFifo(onPath)); },
+  };
+  for (size_t i = 0; i < std::size(unreadable); ++i) {
+    SCOPED_TRACE(i);
+    QFile::remove(onPath);
+    QDir().rmdir(onPath);
+    unreadable[i]();
+    platform::setScreenSizeOverride(QSize(1280, 1024));
+    window_->SetBorderIcons(biSystemMenu | biMinimize | biMaximize);
+    test_support::FifoGuard guard(onPath);
+    tryManual("COM3", "4");
+    EXPECT_FALSE(guard.blocked());
+    EXPECT_EQ(window_->sbtSound->Glyph().Width(), 28);
+    EXPECT_EQ(window_->BorderIcons(), biSystemMenu | biMinimize) << "the last step ran";
+    EXPECT_TRUE(errorBoxes().isEmpty());
+  }
 }
 
 }  // namespace

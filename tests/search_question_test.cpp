@@ -4,6 +4,9 @@
 
 #include <climits>
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include "search_support.h"
 
 #include "lang/slots.h"
@@ -152,6 +155,27 @@ TEST_F(WizardQuestion, NoShowsTheMonitorAndStartsPolling) {
   EXPECT_FALSE(window_->PanelStep->Visible());
   EXPECT_TRUE(InfoThread->Started());
   EXPECT_EQ(WizardStep, 0);
+}
+
+// Each answer closes the dialog, which frees itself when the loop runs
+// again; nothing of it may be touched after that (the sanitizer build
+// catches a read of the freed dialog here).
+TEST_F(WizardQuestion, EitherAnswerFreesTheDialogOnceTheLoopRuns) {
+  for (Answer answer : {Answer::Yes, Answer::No}) {
+    SCOPED_TRACE(answer == Answer::Yes ? "Yes" : "No");
+    start(0);
+    FoundTable[5] = 1;
+    QPointer<TfrmMasterSetting> dialog;
+    DialogAnswerer answerer(answer, [&](TfrmMasterSetting& d) { dialog = &d; });
+    ask();
+    ASSERT_FALSE(dialog.isNull()) << "freed before the loop ran";
+    EXPECT_FALSE(dialog->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(frmMasterSetting, nullptr);
+    EXPECT_EQ(WizardStep, answer == Answer::Yes ? 1 : 0);
+    EXPECT_EQ(InfoThread->Started(), answer == Answer::No);
+  }
 }
 
 TEST_F(WizardQuestion, StaysUntilAnsweredAndEnterAnswersYes) {

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "fifo_guard.h"
 #include "platform/sound_qt.h"
 
 namespace {
@@ -101,4 +102,24 @@ TEST(SoundPlayer, ANewPlayReplacesTheSoundPlaying) {
   // A file that cannot play stops the one playing too: it beeps instead.
   platform::playSoundAsync(alarmSound() + ".missing");
   EXPECT_EQ(soundsAlive(), 0);
+}
+
+// A FIFO under the sound's name is no sound: the alarm beeps at once
+// instead of waiting for a writer that never comes.
+TEST(SoundPlayer, AFifoIsNoSoundAndNeverBlocks) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath("Alarm1.wav");
+  ASSERT_TRUE(test_support::makeFifo(fifo));
+  {
+    test_support::FifoGuard guard(fifo);
+    EXPECT_FALSE(platform::isPlayableSound(fifo));
+    EXPECT_FALSE(guard.blocked());
+  }
+  {
+    test_support::FifoGuard guard(fifo);
+    platform::playSoundAsync(fifo);
+    EXPECT_FALSE(guard.blocked());
+  }
+  EXPECT_EQ(soundsAlive(), 0);
+  EXPECT_TRUE(eventLoopStillRuns());
 }

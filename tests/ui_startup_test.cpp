@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -19,6 +21,7 @@
 #include "platform/instance_lock.h"
 #include "platform/screen.h"
 #include "ui/TestThread.h"
+#include "fifo_guard.h"
 #include "ui_support.h"
 
 namespace {
@@ -257,6 +260,58 @@ TEST(FirstLaunch, UnwritableSettingsFileIsReportedAndTheChoiceStillApplies) {
   EXPECT_EQ(form->Caption(), windowCaptionOf(2));
   EXPECT_TRUE(form->pnSelect->Visible());
   EXPECT_FALSE(form->cbLanguage->Visible());
+}
+
+// Settings.ini as something other than a settings file: start-up and the
+// first-launch choice never block on it, and what the choice writes is a
+// regular file in the working folder, nothing outside it.
+TEST(FirstLaunch, AFifoAHugeFileOrADanglingLinkAsSettingsNeitherBlocksNorWritesOutside) {
+  struct Row {
+    const char* name;
+    bool prompt;       // the first-launch prompt shows (no settings file to read)
+    bool choiceStored; // the choice leaves a regular Settings.ini with Language=2
+  };
+  const Row rows[] = {
+      {"FIFO", true, true},
+      {"dangling link", true, true},
+      {"100 MB file", false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    StartupRun run;
+    QTemporaryDir outside;
+    const QString target = outside.filePath("Settings.ini");
+    const QString name = QString::fromLatin1(row.name);
+    if (name == "FIFO") {
+      ASSERT_TRUE(test_support::makeFifo(run.settingsPath()));
+    } else if (name == "dangling link") {
+      ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
+                          QFile::encodeName(run.settingsPath()).constData()),
+                0);
+    } else {
+      run.writeSettings("[General]\r\nLanguage=1\r\n");
+      QFile f(run.settingsPath());
+      ASSERT_TRUE(f.resize(100 << 20));
+    }
+    test_support::FifoGuard guard(run.settingsPath());
+    TfrmMain* form = run.createWindow();
+    EXPECT_EQ(form->cbLanguage->Visible(), row.prompt);
+    // Too large to be a settings file: read as holding no language.
+    EXPECT_EQ(form->pnSelect->Visible(), !row.prompt);
+    if (row.prompt) form->cbLanguage->userChoose(2);  // Deutsch
+    EXPECT_FALSE(guard.blocked());
+    EXPECT_TRUE(run.errorBoxes.isEmpty());
+    EXPECT_TRUE(form->pnSelect->Visible());
+    EXPECT_EQ(LanguageIndex, row.prompt ? 2 : 0);
+    const QFileInfo settings(run.settingsPath());
+    if (row.choiceStored) {
+      EXPECT_TRUE(settings.isFile() && !settings.isSymLink());
+      EXPECT_EQ(TIniFile(run.settingsPath()).ReadInteger("General", "Language", -99), 2);
+    } else {
+      EXPECT_EQ(settings.size(), qint64(100) << 20);
+    }
+    EXPECT_TRUE(QDir(outside.path()).isEmpty()) << "written outside the working folder";
+  }
 }
 
 // ---------------------------------------------------------------- single instance

@@ -1,13 +1,18 @@
 // The settings file reader and writer: what reads as the default, what a
-// write keeps, and how a failed write is reported.
+// write keeps, how a failed write is reported, and what a FIFO, a huge file
+// or a link under the name does.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 
+#include "fifo_guard.h"
 #include "platform/ini_file.h"
 
 namespace {
@@ -117,6 +122,93 @@ TEST_F(IniTest, FailedWriteToAReadOnlyFileKeepsIt) {
   EXPECT_THROW(TIniFile(path()).WriteInteger("General", "Language", 2), EIniFileError);
   QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   EXPECT_EQ(read(), "[General]\r\nLanguage=1\r\n");
+}
+
+// Something other than a small regular file under the name: reading never
+// blocks and gives the defaults; a write leaves a regular file in the
+// folder, or fails and leaves what is there; nothing outside is written.
+TEST_F(IniTest, OnlyASmallRegularFileIsReadAndOnlyARegularFileWritten) {
+  QTemporaryDir outside;
+  const QString target = outside.filePath("target.ini");
+  const auto link = [&](const QString& to) {
+    ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(path()).constData()), 0);
+  };
+  const auto huge = [&] {
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[General]\r\nLanguage=3\r\n");
+    ASSERT_TRUE(f.resize(100 << 20));
+  };
+  struct Row {
+    const char* name;
+    std::function<void()> make;
+    int read;            // ReadInteger("General", "Language", 7)
+    bool writeSucceeds;  // WriteInteger 5: a regular file with Language=5
+  };
+  const Row rows[] = {
+      {"FIFO", [&] { ASSERT_TRUE(test_support::makeFifo(path())); }, 7, true},
+      {"dangling link", [&] { link(target); }, 7, true},
+      {"link to a FIFO", [&] { ASSERT_TRUE(test_support::makeFifo(target)); link(target); }, 7, true},
+      {"link to a settings file",
+       [&] {
+         QFile f(target);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         f.write("[General]\r\nLanguage=2\r\n");
+         f.close();
+         link(target);
+       },
+       2, true},
+      {"100 MB file", huge, 7, false},
+      // 23 bytes of settings, a comment line and its line end.
+      {"1 MiB and a byte", [&] {
+         write("[General]\r\nLanguage=3\r\n" + QByteArray((1 << 20) - 24, ';') + "\r\n");
+       }, 7, false},
+      {"just 1 MiB", [&] {
+         write("[General]\r\nLanguage=3\r\n" + QByteArray((1 << 20) - 25, ';') + "\r\n");
+       }, 3, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    QFile::remove(path());
+    QFile::remove(target);
+    row.make();
+    const QFileInfo before(path());
+    const qint64 sizeBefore = before.isSymLink() ? -1 : before.size();
+    {
+      test_support::FifoGuard guard(QFileInfo(path()).isSymLink() ? target : path());
+      EXPECT_EQ(TIniFile(path()).ReadInteger("General", "Language", 7), row.read);
+      EXPECT_FALSE(guard.blocked()) << "the read blocked";
+    }
+    {
+      test_support::FifoGuard guard(QFileInfo(path()).isSymLink() ? target : path());
+      bool threw = false;
+      try {
+        TIniFile(path()).WriteInteger("General", "Language", 5);
+      } catch (const EIniFileError&) {
+        threw = true;
+      }
+      EXPECT_FALSE(guard.blocked()) << "the write blocked";
+      EXPECT_EQ(threw, !row.writeSucceeds);
+    }
+    const QFileInfo after(path());
+    if (row.writeSucceeds) {
+      EXPECT_TRUE(after.isFile() && !after.isSymLink());
+      EXPECT_EQ(TIniFile(path()).ReadInteger("General", "Language", 7), 5);
+    } else {
+      EXPECT_EQ(after.size(), sizeBefore) << "a file that could not be read is left as it was";
+    }
+    // Whatever stood outside is as it was: no file made, none changed.
+    if (row.read == 2) {
+      EXPECT_EQ(TIniFile(target).ReadInteger("General", "Language", 7), 2);
+    } else {
+      const QFileInfo t(target);
+      EXPECT_TRUE(!t.exists() || !t.isFile()) << "written outside the folder";
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(), 1)
+        << "nothing but the settings file is left in the folder";
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(),
+              QFileInfo::exists(target) || QFileInfo(target).isSymLink() ? 1 : 0);
+  }
 }
 
 }  // namespace

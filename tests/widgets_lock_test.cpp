@@ -1,11 +1,18 @@
 // The single-instance lock: one holder at a time, across processes, freed
-// when the holder ends; where the lock file lives.
+// when the holder ends; where the lock file lives, and where it goes when
+// someone else has put something under its name.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
+#include <vector>
 
 #include "platform/instance_lock.h"
 
@@ -67,12 +74,87 @@ TEST(InstanceLock, LivesInTheRuntimeFolderElseInTempWithTheUserId) {
   }
 }
 
-TEST(InstanceLock, AFileThatIsNotOursCountsAsHeld) {
-  QTemporaryDir dir;
-  // A link planted under the lock's name is not followed.
-  ASSERT_EQ(symlink("/etc/passwd", dir.filePath(kName + ".lock").toLocal8Bit().constData()), 0);
-  platform::InstanceLock lock(kName, dir.path());
+// Sets an environment variable for one test and puts the old value back.
+class EnvOverride {
+ public:
+  EnvOverride(const char* name, const QByteArray& value) : name_(name), saved_(qgetenv(name)) {
+    if (value.isNull()) {
+      qunsetenv(name);
+    } else {
+      qputenv(name, value);
+    }
+  }
+  ~EnvOverride() {
+    if (saved_.isNull()) {
+      qunsetenv(name_);
+    } else {
+      qputenv(name_, saved_);
+    }
+  }
+
+ private:
+  const char* name_;
+  QByteArray saved_;
+};
+
+// Another user can put anything under the lock's name in the shared
+// temporary folder. What is there is never followed or written, and every
+// copy of the tool then meets in the user's private folder: the first
+// starts, the second is told another runs.
+TEST(InstanceLock, APlantedNameInTheSharedFolderGivesWayToThePrivateFolder) {
+  QTemporaryDir shared;
+  QTemporaryDir cache;
+  QTemporaryDir elsewhere;
+  EnvOverride runtime("XDG_RUNTIME_DIR", QByteArray());
+  EnvOverride tmp("TMPDIR", shared.path().toLocal8Bit());
+  EnvOverride cacheHome("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+  const QString planted = platform::InstanceLock::defaultPath(kName);
+  ASSERT_TRUE(planted.startsWith(shared.path())) << planted.toStdString();
+  const QString target = elsewhere.filePath("victim");
+  const QString privateLock = cache.path() + "/velmora/" + kName + ".lock";
+
+  std::vector<std::function<void()>> plants = {
+      [&] { ASSERT_EQ(symlink(target.toLocal8Bit().constData(), planted.toLocal8Bit().constData()), 0); },
+      [&] { ASSERT_EQ(mkfifo(planted.toLocal8Bit().constData(), 0666), 0); },
+      [&] { ASSERT_TRUE(QDir().mkdir(planted)); },
+  };
+  if (geteuid() == 0) {
+    // Another user's file: only root can hand one over.
+    plants.push_back([&] {
+      QFile f(planted);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.close();
+      ASSERT_EQ(chown(planted.toLocal8Bit().constData(), 65534, 65534), 0);
+    });
+  }
+  for (size_t i = 0; i < plants.size(); ++i) {
+    SCOPED_TRACE(i);
+    QFile::remove(planted);
+    QDir().rmdir(planted);
+    plants[i]();
+    {
+      platform::InstanceLock first(kName);
+      EXPECT_TRUE(first.acquired());
+      EXPECT_EQ(first.path(), privateLock);
+      platform::InstanceLock second(kName);
+      EXPECT_TRUE(second.otherCopyRunning());
+    }
+    EXPECT_FALSE(QFileInfo::exists(target)) << "the link was followed";
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(QFile::encodeName(cache.path() + "/velmora").constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, getuid());
+
+  // The private folder must be the user's own: a link in its place is not
+  // used, and the lock then counts as held.
+  ASSERT_TRUE(QDir(cache.path() + "/velmora").removeRecursively());
+  ASSERT_EQ(symlink(elsewhere.path().toLocal8Bit().constData(),
+                    (cache.path() + "/velmora").toLocal8Bit().constData()),
+            0);
+  platform::InstanceLock lock(kName);
   EXPECT_TRUE(lock.otherCopyRunning());
+  EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 }
 
 }  // namespace

@@ -100,10 +100,16 @@ void closingSteps(TfrmMain& m) {
     pen.SetWidth(3);
     pen.SetStyle(psDot);
   }
-  // The pictures come with the program; without one the button keeps the
-  // picture it has, as the sound switch does.
+  // The pictures come with the program; without one, or with one that
+  // cannot be read, the button keeps the picture it has, as the sound
+  // switch does, and the window's own steps below still run.
   const QString& glyph = SoundOn ? SoundOnGlyphFile : SoundOffGlyphFile;
-  if (QFileInfo::exists(glyph)) m.sbtSound->Glyph().LoadFromFile(glyph);
+  if (QFileInfo::exists(glyph)) {
+    try {
+      m.sbtSound->Glyph().LoadFromFile(glyph);
+    } catch (const EFOpenError&) {
+    }
+  }
 
   const QSize screen = platform::screenSize();
   if (screen.width() < 1025 || screen.height() < 601) {
