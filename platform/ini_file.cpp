@@ -1,5 +1,7 @@
 #include "platform/ini_file.h"
 
+#include "platform/regular_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,20 +34,19 @@ int openNoBlock(const QByteArray& path, int flags, mode_t mode = 0) {
   return fd;
 }
 
-// Reads a regular file of at most kMaxFileBytes. Only a regular file is
-// opened, and without blocking, so a FIFO or a device put under the name
-// can never hold the caller; the type is checked again on the open file
-// against a swap between the check and the open.
+// Reads a regular file of at most kMaxFileBytes; a FIFO or a device put
+// under the name can never hold the caller.
 FileState readBounded(const QString& fileName, QByteArray* data) {
-  const QByteArray path = QFile::encodeName(fileName);
   struct stat st {};
-  if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return FileState::Missing;
-  if (st.st_size > kMaxFileBytes) return FileState::Unreadable;
-  const int fd = openNoBlock(path, O_RDONLY);
-  if (fd < 0) return FileState::Unreadable;
+  int fd = -1;
+  switch (platform::openRegularFile(QFile::encodeName(fileName), &fd, &st)) {
+    case platform::RegularOpen::NotRegular: return FileState::Missing;
+    case platform::RegularOpen::Failed: return FileState::Unreadable;
+    case platform::RegularOpen::Opened: break;
+  }
   FileState state = FileState::Read;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    state = FileState::Missing;
+  if (st.st_size > kMaxFileBytes) {
+    state = FileState::Unreadable;
   } else {
     // One byte past the bound tells a file that grew (or reports no size)
     // from one that fits.

@@ -1,6 +1,7 @@
 #include "platform/sound_qt.h"
 
-#include <fcntl.h>
+#include "platform/regular_file.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,14 +29,11 @@ QPointer<QSoundEffect>& current() {
 bool platform::isPlayableSound(const QString& file) {
   // Only a regular file is opened, and without blocking: a FIFO under the
   // name would otherwise hold the user-interface thread at the first alarm.
-  const QByteArray path = QFile::encodeName(file);
   struct stat st {};
-  if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
+  int fd = -1;
+  if (platform::openRegularFile(QFile::encodeName(file), &fd, &st) != platform::RegularOpen::Opened) return false;
   QFile f;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+  if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
     ::close(fd);
     return false;
   }

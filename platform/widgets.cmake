@@ -27,6 +27,7 @@ set(VWIDGETS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/vcl_application.h ${CMAKE_CURRENT_LIST_DIR}/vcl_application.cpp
   ${CMAKE_CURRENT_LIST_DIR}/end_signals.h ${CMAKE_CURRENT_LIST_DIR}/end_signals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ini_file.h ${CMAKE_CURRENT_LIST_DIR}/ini_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/regular_file.h
   ${CMAKE_CURRENT_LIST_DIR}/instance_lock.h ${CMAKE_CURRENT_LIST_DIR}/instance_lock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fonts.h ${CMAKE_CURRENT_LIST_DIR}/fonts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screen.h ${CMAKE_CURRENT_LIST_DIR}/screen.cpp

@@ -176,18 +176,7 @@ BaudResult runAt(int baudIndex, bool identify, int polls, int displaySamples) {
   sim::SensorConfig sensor;
   sensor.number = 1;
   sim::SimulatedLine line({sensor}, {.pace = true, .replyDelay = ReplyDelay});
-  const std::string path = line.slavePath();
-  PortSettings s;
-  s.portName = path.c_str();
-  s.portNumber = 3;
-  s.baudIndex = baudIndex;
-  s.timeoutMs = 350;
-  ThePortSettings = s;
-  ThePort->Configure(s);
-  if (ThePort->Open() != 0) {
-    std::fprintf(stderr, "bench_poll: cannot open %s\n", path.c_str());
-    std::exit(1);
-  }
+  if (!bench::openToolPortOn(line, baudIndex, "bench_poll")) std::exit(1);
   TheDevice->address = static_cast<std::uint16_t>(sensor.number);
 
   // The first poll lays the monitor out; the cycles counted start after it.

@@ -40,7 +40,6 @@
 
 #include "bench_support.h"
 #include "link/serial_port.h"
-#include "platform/screen.h"
 #include "platform/vcl_application.h"
 #include "simulated_line.h"
 #include "link/frames.h"
@@ -147,10 +146,7 @@ int main(int argc, char** argv) {
 
   TApplication application(argc, argv);
   application.Initialize();
-  platform::setScreenSizeOverride(QSize(1280, 1024));
-  Application->CreateForm(frmMain);
-  frmMain->show();  // the sweep repaints the window after every number
-  QApplication::processEvents();
+  bench::showMainWindow();  // the sweep repaints the window after every number
 
   std::printf("Automatic sweep of one port, 32 numbers at 1200 baud, 350 ms time-out\n");
   std::printf("%-28s %10s %10s %10s %8s\n", "port", "limit ms", "best ms", "mean ms", "ratio");

@@ -30,7 +30,6 @@
 #include "bench_support.h"
 #include "link/device.h"
 #include "link/serial_port.h"
-#include "platform/screen.h"
 #include "platform/vcl_application.h"
 #include "simulated_line.h"
 #include "ui/MainForm.h"
@@ -74,10 +73,7 @@ int main(int argc, char** argv) {
 
   TApplication application(argc, argv);
   application.Initialize();
-  platform::setScreenSizeOverride(QSize(1280, 1024));
-  Application->CreateForm(frmMain);
-  frmMain->show();
-  QApplication::processEvents();
+  bench::showMainWindow();
 
   std::printf("Threshold steps of the wizard's buttons, simulated sensor pacing at the line's baud;\n"
               "floor a step: 2 x %.0f ms pauses + %d bytes x 10 bits / baud\n",
@@ -91,18 +87,7 @@ int main(int argc, char** argv) {
     sensor.number = 1;
     sensor.mode = 2;  // threshold setting, where the buttons are shown
     sim::SimulatedLine line({sensor}, {.pace = true});
-    const std::string path = line.slavePath();
-    PortSettings s;
-    s.portName = path.c_str();
-    s.portNumber = 3;
-    s.baudIndex = baudIndex;
-    s.timeoutMs = 350;
-    ThePortSettings = s;
-    ThePort->Configure(s);
-    if (ThePort->Open() != 0) {
-      std::fprintf(stderr, "bench_step: cannot open %s\n", path.c_str());
-      return 1;
-    }
+    if (!bench::openToolPortOn(line, baudIndex, "bench_step")) return 1;
     TheDevice->address = 1;
     const int baud = BaudRates[baudIndex];
 

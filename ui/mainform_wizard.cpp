@@ -75,7 +75,9 @@ bool finishNoticeShown(const TfrmMain& m) { return m.property(kFinishNotice).toB
 void setFinishNotice(TfrmMain& m, bool shown) { m.setProperty(kFinishNotice, shown); }
 
 // The notice of a return to normal mode that did not take is stale once the
-// installer acts again; what follows tells anew.
+// installer acts again; what follows tells anew. A threshold change tells
+// its own progress: a notice left standing would hold the footer at that
+// progress text, and a later alarm would turn it red beside the wrong words.
 void clearFinishNotice(TfrmMain& m) {
   if (!finishNoticeShown(m)) return;
   m.lbStatus->SetCaption(QString());
@@ -94,11 +96,6 @@ void setSensorMayBeOutOfNormal(TfrmMain& m, bool may) { m.setProperty(kSensorLef
 // Mode keys and status reads the return to normal mode spends before it
 // gives up.
 constexpr int kBackToNormalTries = 3;
-
-// A threshold change tells its own progress: the notice of a finish that
-// did not take would otherwise hold the footer at that progress text, and
-// a later alarm would turn it red beside the wrong words.
-void dropFinishNotice(TfrmMain& m) { setFinishNotice(m, false); }
 
 // What a step shows in the work area.
 std::vector<TControl*> stepControls(TfrmMain& m, int step) {
@@ -348,7 +345,7 @@ void stepClick(TfrmMain& m, bool forward) {
 }
 
 void stepScaleClick(TfrmMain& m, int height) {
-  dropFinishNotice(m);
+  clearFinishNotice(m);
   m.lbStatus->SetCaption(MsgThresholdChanging);
   const int held = TheDevice->thresholdRaw;
   const int count = ui::scaleClickStepCount(height, ScaleClickY, held);
@@ -485,7 +482,7 @@ void TfrmMain::Timer_TresTimer(TObject* /*Sender*/) {
 void TfrmMain::btStepMinusClick(TObject* /*Sender*/) {
   pbStepWaitTres->SetPosition(0);
   pbStepWaitTres->Show();
-  dropFinishNotice(*this);
+  clearFinishNotice(*this);
   lbStatus->SetCaption(MsgThresholdChanging);
   StepThreshold(1, pbStepWaitTres);
   Repaint();
@@ -497,7 +494,7 @@ void TfrmMain::btStepPlusClick(TObject* /*Sender*/) {
   // One level up is fifteen levels down on the sixteen-level ring.
   pbStepWaitTres->SetPosition(0);
   pbStepWaitTres->Show();
-  dropFinishNotice(*this);
+  clearFinishNotice(*this);
   lbStatus->SetCaption(MsgThresholdChanging);
   StepThreshold(15, pbStepWaitTres);
   pbStepWaitTres->Hide();
