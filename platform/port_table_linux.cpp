@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <system_error>
 
@@ -111,39 +113,82 @@ std::vector<PortEntry> discoverPorts(const PortRoots& roots) {
   return table;
 }
 
-std::vector<PortEntry> parseSerialComm(const std::string& text) {
+std::vector<PortEntry> parseSerialComm(const std::string& text, std::vector<std::string>* problems) {
+  // Told in the user's terms: the variable, what it held, and what it takes.
+  static const std::string kForm =
+      "each entry must be COMn=path with n from 1 to 100 (e.g. COM3=/dev/ttyUSB0), entries separated by ';'";
+  const auto tell = [problems](std::string line) {
+    if (problems != nullptr)
+      problems->push_back(std::move(line));
+  };
   std::vector<PortEntry> table;
   std::set<int> seen;
+  bool anyItem = false;
   std::size_t pos = 0;
   while (pos <= text.size()) {
     const std::size_t semi = std::min(text.find(';', pos), text.size());
     const std::string item = trim(text.substr(pos, semi - pos));
     pos = semi + 1;
-    const std::size_t eq = item.find('=');
-    if (eq == std::string::npos)
+    // Empty items (a trailing ';', two in a row) name nothing and hide nothing.
+    if (item.empty())
       continue;
+    anyItem = true;
+    const auto skip = [&] { tell("VELMORA_SERIALCOMM: skipped \"" + item + "\": " + kForm); };
+    const std::size_t eq = item.find('=');
+    if (eq == std::string::npos) {
+      skip();
+      continue;
+    }
     const std::string key = trim(item.substr(0, eq));
     const std::string path = trim(item.substr(eq + 1));
-    if (key.size() < 4 || key.size() > 6 || path.empty())
+    if (key.size() < 4 || key.size() > 6 || path.empty()) {
+      skip();
       continue;
+    }
     if (std::toupper(static_cast<unsigned char>(key[0])) != 'C' || std::toupper(static_cast<unsigned char>(key[1])) != 'O' ||
-        std::toupper(static_cast<unsigned char>(key[2])) != 'M')
+        std::toupper(static_cast<unsigned char>(key[2])) != 'M') {
+      skip();
       continue;
+    }
     const std::string digits = key.substr(3);
-    if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }) || digits[0] == '0')
+    if (!std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }) || digits[0] == '0') {
+      skip();
       continue;
+    }
     const int number = std::stoi(digits);
-    if (number < 1 || number > MaxComNumber || !seen.insert(number).second)
+    if (number < 1 || number > MaxComNumber) {
+      skip();
       continue;
+    }
+    if (!seen.insert(number).second) {
+      tell("VELMORA_SERIALCOMM: skipped \"" + item + "\": COM" + std::to_string(number) +
+           " is given before, and the first one is used");
+      continue;
+    }
     table.push_back({number, path});
   }
+  if (!anyItem)
+    tell("VELMORA_SERIALCOMM is empty, so no port is listed: " + kForm);
   return table;
 }
 
 std::vector<PortEntry> systemPortTable() {
-  if (const char* mapping = std::getenv("VELMORA_SERIALCOMM"))
-    return parseSerialComm(mapping);
-  return discoverPorts(PortRoots{});
+  const char* mapping = std::getenv("VELMORA_SERIALCOMM");
+  if (mapping == nullptr)
+    return discoverPorts(PortRoots{});
+  std::vector<std::string> problems;
+  auto table = parseSerialComm(mapping, &problems);
+  // Every search reads the table again; the same value is told about once a
+  // run, not once a search.
+  static std::mutex lock;
+  static std::set<std::string> told;
+  std::lock_guard guard(lock);
+  if (!problems.empty() && told.insert(mapping).second) {
+    for (const auto& line : problems)
+      std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+  }
+  return table;
 }
 
 } // namespace platform

@@ -27,11 +27,15 @@ std::vector<PortEntry> discoverPorts(const PortRoots& roots);
 
 // The VELMORA_SERIALCOMM format: "COM3=/dev/pts/4;COM7=/dev/ttyUSB0", in the
 // order given. Malformed items, numbers outside 1..100, empty paths and
-// repeated numbers are skipped (the first stays).
-std::vector<PortEntry> parseSerialComm(const std::string& text);
+// repeated numbers are skipped (the first stays). `problems`, when given,
+// gets one line for each skipped item, and one when the text holds no item
+// at all, each naming the variable and the form it takes.
+std::vector<PortEntry> parseSerialComm(const std::string& text, std::vector<std::string>* problems = nullptr);
 
 // The table the tool uses: parseSerialComm of VELMORA_SERIALCOMM when that
-// variable is set, else discoverPorts with the system roots.
+// variable is set, its problems printed on standard error (once for each
+// value, however often the table is read), else discoverPorts with the system
+// roots.
 std::vector<PortEntry> systemPortTable();
 
 } // namespace platform

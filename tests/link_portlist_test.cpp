@@ -122,6 +122,79 @@ TEST(PortDiscovery, SerialCommTable) {
   }
 }
 
+// A table that names no port says why, one line for each entry it skips;
+// good entries say nothing.
+TEST(PortDiscovery, SerialCommTableTellsWhatItSkips) {
+  const std::string form =
+      ": each entry must be COMn=path with n from 1 to 100 (e.g. COM3=/dev/ttyUSB0), entries separated by ';'";
+  const std::string empty = "VELMORA_SERIALCOMM is empty, so no port is listed" + form;
+  const auto skipped = [&](const std::string& item) { return "VELMORA_SERIALCOMM: skipped \"" + item + "\"" + form; };
+  struct Row {
+    std::string text;
+    Table want;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {"/dev/pts/11", {}, {skipped("/dev/pts/11")}},
+      {"COM3:/dev/pts/11", {}, {skipped("COM3:/dev/pts/11")}},
+      {"COM0=/dev/ttyS0", {}, {skipped("COM0=/dev/ttyS0")}},
+      {"", {}, {empty}},
+      {"  ; ;", {}, {empty}},
+      {"COM101=/dev/b;COM01=/dev/e;COM-1=/dev/d;COM2=;COM=/dev/x;LPT1=/dev/y;COMx=/dev/w",
+       {},
+       {skipped("COM101=/dev/b"), skipped("COM01=/dev/e"), skipped("COM-1=/dev/d"), skipped("COM2="),
+        skipped("COM=/dev/x"), skipped("LPT1=/dev/y"), skipped("COMx=/dev/w")}},
+      {"COM3=/dev/pts/4; /dev/pts/5 ;COM7=/dev/a", {{3, "/dev/pts/4"}, {7, "/dev/a"}}, {skipped("/dev/pts/5")}},
+      {"COM4=/dev/a;COM4=/dev/b",
+       {{4, "/dev/a"}},
+       {"VELMORA_SERIALCOMM: skipped \"COM4=/dev/b\": COM4 is given before, and the first one is used"}},
+      // Good tables, trailing and doubled separators included, print nothing.
+      {"COM3=/dev/pts/4;COM1=/dev/ttyUSB0", {{3, "/dev/pts/4"}, {1, "/dev/ttyUSB0"}}, {}},
+      {" COM7 = /dev/serial/by-id/usb-x ; ;", {{7, "/dev/serial/by-id/usb-x"}}, {}},
+      {"com100=/dev/a;", {{100, "/dev/a"}}, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE("VELMORA_SERIALCOMM=\"" + r.text + "\"");
+    std::vector<std::string> lines;
+    Table got;
+    for (const auto& e : platform::parseSerialComm(r.text, &lines))
+      got.emplace_back(e.number, e.path);
+    EXPECT_EQ(got, r.want);
+    EXPECT_EQ(lines, r.lines);
+  }
+}
+
+// The tool reads the table at each search: the lines reach standard error
+// with the first read of a value, not again with every search.
+TEST(PortList, ABadTableIsToldOnStandardErrorOnceForEachValue) {
+  EnvGuard env;
+  setenv("VELMORA_SERIALCOMM", "COM3:/dev/pts/11;COM0=/dev/ttyS0", 1);
+  std::vector<std::string> list{"stale entry"};
+  testing::internal::CaptureStderr();
+  ListSerialPorts(list);
+  ListSerialPorts(list);
+  const std::string first = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(first,
+            "VELMORA_SERIALCOMM: skipped \"COM3:/dev/pts/11\": each entry must be COMn=path with n from 1 to 100 "
+            "(e.g. COM3=/dev/ttyUSB0), entries separated by ';'\n"
+            "VELMORA_SERIALCOMM: skipped \"COM0=/dev/ttyS0\": each entry must be COMn=path with n from 1 to 100 "
+            "(e.g. COM3=/dev/ttyUSB0), entries separated by ';'\n");
+
+  // Another value is told in its turn; a good one says nothing.
+  setenv("VELMORA_SERIALCOMM", "", 1);
+  testing::internal::CaptureStderr();
+  ListSerialPorts(list);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "VELMORA_SERIALCOMM is empty, so no port is listed: each entry must be COMn=path with n from 1 to 100 "
+            "(e.g. COM3=/dev/ttyUSB0), entries separated by ';'\n");
+  setenv("VELMORA_SERIALCOMM", "COM3=/dev/pts/11", 1);
+  testing::internal::CaptureStderr();
+  ListSerialPorts(list);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(list, (std::vector<std::string>{"COM3"}));
+}
+
 TEST(PortList, ListsComNamesAndOpensOnlyListedPaths) {
   EnvGuard env;
   sim::SimulatedLine a, b;

@@ -10,12 +10,14 @@
 // Prints "held" on its standard output once there; the test then signals it.
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/instance_lock.h"
 #include "ui/MainForm.h"
 #include "ui/Mastersettingform.h"
 
@@ -43,6 +45,10 @@ void watchForTheQuestion(bool answerNo) {
 }
 
 void drive() {
+  // The test starts each child in a working folder of its own: the
+  // single-instance lock goes there too, so children of tests run at once
+  // do not refuse each other, nor does a copy of the tool the user has open.
+  platform::InstanceLock::setFolderOverride(QDir::currentPath());
   const char* mode = std::getenv("VELMORA_END_CHILD");
   if (mode == nullptr) return;
   const bool answerNo = std::strcmp(mode, "polling") == 0 || std::strcmp(mode, "exit") == 0;

@@ -67,8 +67,8 @@ bool opensWithoutPrivilege(const std::string& path) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// One run of the tool in a working folder of its own, with the line named
-// as its only port.
+// One run of the tool in a working folder of its own (which holds its
+// single-instance lock too), with the line named as its only port.
 class ToolProcess {
  public:
   ToolProcess(const char* mode, const sim::SimulatedLine& line) {
@@ -81,11 +81,10 @@ class ToolProcess {
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string entry = *e;
-      if (entry.rfind("VELMORA_", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0) env.push_back(entry);
+      if (entry.rfind("VELMORA_", 0) != 0) env.push_back(entry);
     }
     env.push_back("VELMORA_SERIALCOMM=" + line.serialCommEntry(3));
     env.push_back(std::string("VELMORA_END_CHILD=") + mode);
-    env.push_back("XDG_RUNTIME_DIR=" + runtime_.path().toStdString());
     env.push_back("QT_QPA_PLATFORM=offscreen");
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
@@ -162,7 +161,6 @@ class ToolProcess {
 
  private:
   QTemporaryDir work_;
-  QTemporaryDir runtime_;
   pid_t pid_ = -1;
   int output_ = -1;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // Shared fixture of the main-window tests: a temporary working folder (with
-// or without its own Settings.ini) and a temporary runtime folder for the
-// single-instance lock, the error box and message box captured, and the
+// or without its own Settings.ini) and a temporary folder for the
+// single-instance lock (so tests run at once do not refuse each other, nor a
+// copy of the tool the user has open), the error box and message box captured, and the
 // window started as the entry routine starts it.
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 
 #include "lang/design_captions.h"
 #include "lang/language.h"
+#include "platform/instance_lock.h"
 #include "platform/vcl_application.h"
 #include "platform/vcl_dialogs.h"
 #include "ui/MainForm.h"
@@ -31,17 +33,16 @@ inline QString windowCaptionOf(int code) {
   return lang::designWindowCaption();
 }
 
-// A working folder and a runtime folder of its own for one start of the
-// window. Restores the previous working folder, environment and hooks when
+// A working folder and a lock folder of its own for one start of the
+// window. Restores the previous working folder, lock folder and hooks when
 // it goes.
 class StartupRun {
  public:
   // `settings`: the text of Settings.ini, or nullopt for none.
   explicit StartupRun(std::optional<QByteArray> settings = std::nullopt) {
-    EXPECT_TRUE(work_.isValid() && runtime_.isValid());
+    EXPECT_TRUE(work_.isValid() && locks_.isValid());
     previousDir_ = QDir::currentPath();
-    previousRuntime_ = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    platform::InstanceLock::setFolderOverride(locks_.path());
     QDir::setCurrent(work_.path());
     if (settings) writeSettings(*settings);
     TApplication::setErrorBox(
@@ -52,11 +53,7 @@ class StartupRun {
     ui::releaseStartupObjects();
     TApplication::setErrorBox(nullptr);
     QDir::setCurrent(previousDir_);
-    if (previousRuntime_.isEmpty()) {
-      qunsetenv("XDG_RUNTIME_DIR");
-    } else {
-      qputenv("XDG_RUNTIME_DIR", previousRuntime_);
-    }
+    platform::InstanceLock::setFolderOverride(QString());
   }
 
   StartupRun(const StartupRun&) = delete;
@@ -87,9 +84,8 @@ class StartupRun {
 
  private:
   QTemporaryDir work_;
-  QTemporaryDir runtime_;
+  QTemporaryDir locks_;
   QString previousDir_;
-  QByteArray previousRuntime_;
 };
 
 // Shortened intervals and pauses for one test; the real ones come back after.

@@ -1,6 +1,6 @@
 // The single-instance lock: one holder at a time, across processes, freed
-// when the holder ends; where the lock file lives, and where it goes when
-// someone else has put something under its name.
+// when the holder ends; where the lock file lives, whatever the environment
+// says, and what happens when someone else has put something under its name.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -58,37 +58,18 @@ TEST(InstanceLock, AnotherProcessHoldsItUntilItEnds) {
   EXPECT_TRUE(after.acquired());
 }
 
-TEST(InstanceLock, LivesInTheRuntimeFolderElseInTempWithTheUserId) {
-  const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-  QTemporaryDir runtime;
-  qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-  EXPECT_EQ(platform::InstanceLock::defaultPath(kName), runtime.filePath(kName + ".lock"));
-  qunsetenv("XDG_RUNTIME_DIR");
-  const QString temp = platform::InstanceLock::defaultPath(kName);
-  EXPECT_TRUE(temp.startsWith(QDir::tempPath()));
-  EXPECT_TRUE(temp.contains(QString::number(getuid()))) << temp.toStdString();
-  if (saved.isNull()) {
-    qunsetenv("XDG_RUNTIME_DIR");
-  } else {
-    qputenv("XDG_RUNTIME_DIR", saved);
-  }
-}
-
 // Sets an environment variable for one test and puts the old value back.
 class EnvOverride {
  public:
   EnvOverride(const char* name, const QByteArray& value) : name_(name), saved_(qgetenv(name)) {
-    if (value.isNull()) {
-      qunsetenv(name);
-    } else {
-      qputenv(name, value);
-    }
+    set(value);
   }
-  ~EnvOverride() {
-    if (saved_.isNull()) {
+  ~EnvOverride() { set(saved_); }
+  void set(const QByteArray& value) {
+    if (value.isNull()) {
       qunsetenv(name_);
     } else {
-      qputenv(name_, saved_);
+      qputenv(name_, value);
     }
   }
 
@@ -97,64 +78,146 @@ class EnvOverride {
   QByteArray saved_;
 };
 
-// Another user can put anything under the lock's name in the shared
-// temporary folder. What is there is never followed or written, and every
-// copy of the tool then meets in the user's private folder: the first
-// starts, the second is told another runs.
-TEST(InstanceLock, APlantedNameInTheSharedFolderGivesWayToThePrivateFolder) {
-  QTemporaryDir shared;
-  QTemporaryDir cache;
-  QTemporaryDir elsewhere;
-  EnvOverride runtime("XDG_RUNTIME_DIR", QByteArray());
-  EnvOverride tmp("TMPDIR", shared.path().toLocal8Bit());
-  EnvOverride cacheHome("XDG_CACHE_HOME", cache.path().toLocal8Bit());
-  const QString planted = platform::InstanceLock::defaultPath(kName);
-  ASSERT_TRUE(planted.startsWith(shared.path())) << planted.toStdString();
-  const QString target = elsewhere.filePath("victim");
-  const QString privateLock = cache.path() + "/velmora/" + kName + ".lock";
+mode_t modeOf(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
 
-  std::vector<std::function<void()>> plants = {
-      [&] { ASSERT_EQ(symlink(target.toLocal8Bit().constData(), planted.toLocal8Bit().constData()), 0); },
-      [&] { ASSERT_EQ(mkfifo(planted.toLocal8Bit().constData(), 0666), 0); },
-      [&] { ASSERT_TRUE(QDir().mkdir(planted)); },
+// Every copy a user starts meets at one lock file: a copy started from a
+// desktop session (XDG_RUNTIME_DIR set) and one started from su, sudo -u or
+// a bare shell (unset, or HOME and the cache folder elsewhere) refuse each
+// other. A name of this test's own keeps it clear of a copy of the tool the
+// user has open and of this test run elsewhere at the same time.
+TEST(InstanceLock, OnePlacePerUserWhateverTheEnvironmentSays) {
+  const QString name = QStringLiteral("%1-test-%2").arg(kName).arg(::getpid());
+  QTemporaryDir runtime, home, cache, tmp;
+  EnvOverride xdgRuntime("XDG_RUNTIME_DIR", QByteArray());
+  EnvOverride homeVar("HOME", qgetenv("HOME"));
+  EnvOverride cacheVar("XDG_CACHE_HOME", qgetenv("XDG_CACHE_HOME"));
+  EnvOverride tmpVar("TMPDIR", qgetenv("TMPDIR"));
+  const auto session = [&] {
+    xdgRuntime.set(runtime.path().toLocal8Bit());
+    homeVar.set(home.path().toLocal8Bit());
+    cacheVar.set(cache.path().toLocal8Bit());
+    tmpVar.set(tmp.path().toLocal8Bit());
+  };
+  const auto bare = [&] {
+    xdgRuntime.set(QByteArray());
+    homeVar.set(QByteArray());
+    cacheVar.set(QByteArray());
+    tmpVar.set(QByteArray());
+  };
+  struct Order {
+    const char* what;
+    std::function<void()> first, second;
+  };
+  const Order orders[] = {{"session first, bare second", session, bare},
+                          {"bare first, session second", bare, session},
+                          {"runtime variable empty", [&] { xdgRuntime.set(""); }, session}};
+  QString place;
+  for (const Order& order : orders) {
+    SCOPED_TRACE(order.what);
+    order.first();
+    platform::InstanceLock first(name);
+    ASSERT_TRUE(first.acquired()) << first.path().toStdString();
+    order.second();
+    platform::InstanceLock second(name);
+    EXPECT_TRUE(second.otherCopyRunning()) << first.path().toStdString() << " / " << second.path().toStdString();
+    EXPECT_EQ(second.path(), first.path());
+    EXPECT_EQ(platform::InstanceLock::defaultPath(name), first.path());
+    for (const QTemporaryDir* dir : {&runtime, &home, &cache, &tmp})
+      EXPECT_FALSE(first.path().startsWith(dir->path())) << first.path().toStdString();
+    if (place.isEmpty()) place = first.path();
+    EXPECT_EQ(first.path(), place);
+  }
+  QFile::remove(place);
+}
+
+// The rule on folders of the test's own: the user's runtime folder when it
+// is theirs alone, else the private folder in the home folder, else the
+// shared folder with the user id in the name.
+TEST(InstanceLock, RuntimeFolderElseHomeCacheElseSharedFolder) {
+  QTemporaryDir root, home, shared, elsewhere;
+  const QString uid = QString::number(getuid());
+  const QString runtime = root.filePath(uid);
+  const platform::LockPlaces places{root.path(), home.path(), shared.path()};
+  const QString privateFolder = home.path() + "/.cache/velmora";
+  const QString inPrivate = privateFolder + "/" + kName + ".lock";
+
+  ASSERT_TRUE(QDir().mkdir(runtime));
+  ASSERT_EQ(chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+  EXPECT_EQ(platform::InstanceLock::defaultPath(kName, places), runtime + "/" + kName + ".lock");
+  EXPECT_FALSE(QFileInfo::exists(home.path() + "/.cache")) << "made the private folder it did not need";
+
+  // A runtime folder others can enter, or a link in its place, is passed over.
+  ASSERT_EQ(chmod(QFile::encodeName(runtime).constData(), 0755), 0);
+  EXPECT_EQ(platform::InstanceLock::defaultPath(kName, places), inPrivate);
+  EXPECT_EQ(modeOf(privateFolder), 0700u);
+  ASSERT_TRUE(QDir(runtime).removeRecursively());
+  ASSERT_EQ(chmod(QFile::encodeName(elsewhere.path()).constData(), 0700), 0);
+  ASSERT_EQ(symlink(QFile::encodeName(elsewhere.path()).constData(), QFile::encodeName(runtime).constData()), 0);
+  EXPECT_EQ(platform::InstanceLock::defaultPath(kName, places), inPrivate);
+  ASSERT_TRUE(QFile::remove(runtime));
+  if (geteuid() == 0) {
+    // Another user's runtime folder: only root can make one.
+    ASSERT_TRUE(QDir().mkdir(runtime));
+    ASSERT_EQ(chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    ASSERT_EQ(chown(QFile::encodeName(runtime).constData(), 65534, 65534), 0);
+    EXPECT_EQ(platform::InstanceLock::defaultPath(kName, places), inPrivate);
+    ASSERT_TRUE(QDir(runtime).removeRecursively());
+  }
+
+  // The private folder opened up is closed again.
+  ASSERT_EQ(chmod(QFile::encodeName(privateFolder).constData(), 0755), 0);
+  EXPECT_EQ(platform::InstanceLock::defaultPath(kName, places), inPrivate);
+  EXPECT_EQ(modeOf(privateFolder), 0700u);
+
+  // A link in the private folder's place is not used, nor is anything
+  // put beside it: no path, so the lock counts as held.
+  ASSERT_TRUE(QDir(privateFolder).removeRecursively());
+  ASSERT_EQ(symlink(QFile::encodeName(elsewhere.path()).constData(), QFile::encodeName(privateFolder).constData()),
+            0);
+  EXPECT_EQ(platform::InstanceLock::defaultPath(kName, places), QString());
+  EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+
+  // No home folder to keep it in: the shared folder, the user id in the name.
+  const platform::LockPlaces homeless{root.path(), home.filePath("gone"), shared.path()};
+  EXPECT_EQ(platform::InstanceLock::defaultPath(kName, homeless),
+            shared.path() + "/" + kName + "-" + uid + ".lock");
+  EXPECT_FALSE(QFileInfo::exists(home.filePath("gone")));
+}
+
+// Anyone can put a name into a shared folder. What is under the lock's
+// name and is not a regular file of the user's is never followed, written
+// or waited on: the lock counts as held, and the tool does not start
+// elsewhere, where a second copy might not look.
+TEST(InstanceLock, APlantedNameIsRefusedAndNotFollowed) {
+  QTemporaryDir shared, elsewhere;
+  const QString planted = shared.filePath(kName + ".lock");
+  const QString target = elsewhere.filePath("victim");
+  std::vector<std::pair<const char*, std::function<void()>>> plants = {
+      {"link", [&] { ASSERT_EQ(symlink(target.toLocal8Bit().constData(), planted.toLocal8Bit().constData()), 0); }},
+      {"FIFO", [&] { ASSERT_EQ(mkfifo(planted.toLocal8Bit().constData(), 0666), 0); }},
+      {"folder", [&] { ASSERT_TRUE(QDir().mkdir(planted)); }},
   };
   if (geteuid() == 0) {
     // Another user's file: only root can hand one over.
-    plants.push_back([&] {
-      QFile f(planted);
-      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-      f.close();
-      ASSERT_EQ(chown(planted.toLocal8Bit().constData(), 65534, 65534), 0);
-    });
+    plants.push_back({"another user's file", [&] {
+                        QFile f(planted);
+                        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                        f.close();
+                        ASSERT_EQ(chown(planted.toLocal8Bit().constData(), 65534, 65534), 0);
+                      }});
   }
-  for (size_t i = 0; i < plants.size(); ++i) {
-    SCOPED_TRACE(i);
+  for (const auto& [what, plant] : plants) {
+    SCOPED_TRACE(what);
     QFile::remove(planted);
     QDir().rmdir(planted);
-    plants[i]();
-    {
-      platform::InstanceLock first(kName);
-      EXPECT_TRUE(first.acquired());
-      EXPECT_EQ(first.path(), privateLock);
-      platform::InstanceLock second(kName);
-      EXPECT_TRUE(second.otherCopyRunning());
-    }
+    plant();
+    platform::InstanceLock lock(kName, shared.path());
+    EXPECT_TRUE(lock.otherCopyRunning());
     EXPECT_FALSE(QFileInfo::exists(target)) << "the link was followed";
   }
-  struct stat st {};
-  ASSERT_EQ(stat(QFile::encodeName(cache.path() + "/velmora").constData(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
-  EXPECT_EQ(st.st_uid, getuid());
-
-  // The private folder must be the user's own: a link in its place is not
-  // used, and the lock then counts as held.
-  ASSERT_TRUE(QDir(cache.path() + "/velmora").removeRecursively());
-  ASSERT_EQ(symlink(elsewhere.path().toLocal8Bit().constData(),
-                    (cache.path() + "/velmora").toLocal8Bit().constData()),
-            0);
-  platform::InstanceLock lock(kName);
-  EXPECT_TRUE(lock.otherCopyRunning());
-  EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
 }
 
 }  // namespace

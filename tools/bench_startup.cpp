@@ -105,8 +105,9 @@ int main(int argc, char** argv) {
   }
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
-  // A working folder as the tool expects it, and a lock folder of its own so
-  // that a copy of the tool the user has open does not get in the way.
+  // A working folder as the tool expects it; the measured tool keeps its
+  // single-instance lock there too (bench_velmora_start), so that a copy of
+  // the tool the user has open does not get in the way.
   char pattern[] = "/tmp/velmora-bench-XXXXXX";
   const char* made = mkdtemp(pattern);
   if (made == nullptr) {
@@ -122,7 +123,6 @@ int main(int argc, char** argv) {
     std::fputs("[General]\r\nLanguage=0\r\n", f);
     std::fclose(f);
   }
-  setenv("XDG_RUNTIME_DIR", work.c_str(), 1);
 
   Series series[] = {{"plain Qt window", BENCH_MIN_WINDOW, "", {}, {}},
                      {"velmora", BENCH_VELMORA_START, "", {}, {}},

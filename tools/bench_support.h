@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "link/serial_port.h"
+#include "platform/instance_lock.h"
 #include "platform/screen.h"
 #include "platform/vcl_application.h"
 #include "simulated_line.h"
@@ -27,7 +28,7 @@ namespace bench {
 // written.
 inline bool enterWorkFolder(const QTemporaryDir& work, const QTemporaryDir& runtime) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+  platform::InstanceLock::setFolderOverride(runtime.path());
   QDir::setCurrent(work.path());
   QFile settings(QStringLiteral("Settings.ini"));
   if (!settings.open(QIODevice::WriteOnly)) return false;
