@@ -12,9 +12,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "platform/instance_lock.h"
+
+// Paths in failure messages as text.
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
 
