@@ -206,9 +206,12 @@ TEST_F(WizardQuestion, ClosedByTheWindowManagerItIsTakenAsNo) {
   FoundTable[5] = 1;
   bool accepted = false;
   DialogAnswerer answer(Answer::Caller, [&](TfrmMasterSetting& dialog) {
+    // To the dialog's window, as the window manager's close arrives.
     QCloseEvent close;
-    QCoreApplication::sendEvent(&dialog, &close);
+    QCoreApplication::sendEvent(dialog.windowHandle(), &close);
     accepted = close.isAccepted();
+    // A dialog that refused the close would wait for ever.
+    if (frmMasterSetting == &dialog) dialog.sButton1->Click();
   });
   ask();
 
