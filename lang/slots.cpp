@@ -80,6 +80,7 @@ QString MsgToAdjustMode;
 QString MsgToThresholdMode;
 QString MsgThresholdChanging;
 QString MsgNotBackToNormal;
+QString MsgLineUnknown;
 
 namespace lang {
 namespace {
@@ -163,6 +164,7 @@ constexpr std::array<QString*, kSlotCount> kSlots = {
     &MsgToThresholdMode,
     &MsgThresholdChanging,
     &MsgNotBackToNormal,
+    &MsgLineUnknown,
 };
 }  // namespace
 

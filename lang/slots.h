@@ -88,6 +88,8 @@ extern QString MsgToAdjustMode;
 extern QString MsgToThresholdMode;
 extern QString MsgThresholdChanging;
 extern QString MsgNotBackToNormal;
+// The line-state word for the third state, which is neither norm nor alarm.
+extern QString MsgLineUnknown;
 
 namespace lang {
 

@@ -142,6 +142,7 @@ constexpr std::array<std::string_view, kTargetCount> kNames = {
     "MsgToThresholdMode",
     "MsgThresholdChanging",
     "MsgNotBackToNormal",
+    "MsgLineUnknown",
 };
 }  // namespace
 

@@ -151,6 +151,7 @@ enum class Target : std::uint16_t {
   MsgToThresholdMode,
   MsgThresholdChanging,
   MsgNotBackToNormal,
+  MsgLineUnknown,
   Count_
 };
 
@@ -158,7 +159,7 @@ inline constexpr int kTargetCount = static_cast<int>(Target::Count_);
 inline constexpr int kFirstControl = static_cast<int>(Target::sLabel1);
 inline constexpr int kControlCount = 58;
 inline constexpr int kFirstSlot = static_cast<int>(Target::MsgLinkError);
-inline constexpr int kSlotCount = 78;
+inline constexpr int kSlotCount = 79;
 static_assert(kFirstSlot == kFirstControl + kControlCount);
 static_assert(kTargetCount == kFirstSlot + kSlotCount);
 

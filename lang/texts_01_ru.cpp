@@ -74,6 +74,7 @@ constexpr Entry kEntries[] = {
     {T::MsgNorm, u"Норма"},
     {T::MsgOk, u"Все в порядке"},
     {T::MsgAlarm, u"Тревога"},
+    {T::MsgLineUnknown, u"Неизвестно"},
     {T::MsgFound, u"Найдено : "},
     {T::MsgSensorFound, u"Извещатель найден"},
     {T::MsgNoSensors, u"Нет подключенных извещателей. Проверьте питание приемника."},

@@ -73,6 +73,7 @@ constexpr Entry kEntries[] = {
     {Target::MsgNorm, u"Norm"},
     {Target::MsgOk, u"In Ordnung"},
     {Target::MsgAlarm, u"Alarm"},
+    {Target::MsgLineUnknown, u"Unbekannt"},
     {Target::MsgFound, u"Gefunden: "},
     {Target::MsgSensorFound, u"Melder gefunden"},
     {Target::MsgNoSensors, u"Keine Melder angeschlossen. Prüfen Sie die Stromversorgung des Empfängers."},

@@ -72,6 +72,7 @@ constexpr Entry kEntries[] = {
     {Target::MsgNorm, u"Normal"},
     {Target::MsgOk, u"Ok"},
     {Target::MsgAlarm, u"Alarme"},
+    {Target::MsgLineUnknown, u"Inconnu"},
     {Target::MsgFound, u"Trouvés\u00A0:\u00A0"},
     {Target::MsgSensorFound, u"Détecteur trouvé"},
     {Target::MsgNoSensors, u"Aucun détecteur connecté. Vérifiez l'alimentation du récepteur."},

@@ -73,6 +73,7 @@ constexpr Entry kEntries[] = {
     {Target::MsgNorm, u"Normal"},
     {Target::MsgOk, u"Todo correcto"},
     {Target::MsgAlarm, u"Alarma"},
+    {Target::MsgLineUnknown, u"Desconocido"},
     {Target::MsgFound, u"Encontrados: "},
     {Target::MsgSensorFound, u"Detector encontrado"},
     {Target::MsgNoSensors, u"No hay detectores conectados. Compruebe la alimentación del receptor."},

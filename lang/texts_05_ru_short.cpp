@@ -28,6 +28,7 @@ constexpr Entry kEntries[] = {
     {T::lbCountDevice, u"Найдено : 0"},
     {T::MsgNotBackToNormal, u"Извещатель не вернулся в дежурный режим. Проверьте связь и завершите настройку ещё раз."},
     {T::MsgLinkError, u"Нет связи"},
+    {T::MsgLineUnknown, u"Неизвестно"},
 };
 static_assert(targetsUnique(kEntries));
 }  // namespace

@@ -73,6 +73,7 @@ constexpr Entry kEntries[] = {
     {T::MsgNorm, u"Klid"},
     {T::MsgOk, u"V pořádku"},
     {T::MsgAlarm, u"Poplach"},
+    {T::MsgLineUnknown, u"Neznámý"},
     {T::MsgFound, u"Nalezeno: "},
     {T::MsgSensorFound, u"Detektor nalezen"},
     {T::MsgNoSensors, u"Nejsou připojeny žádné detektory. Zkontrolujte napájení přijímače."},

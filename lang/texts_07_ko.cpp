@@ -52,6 +52,7 @@ constexpr Entry kEntries[] = {
     {T::MsgNorm, u"Normal"},
     {T::MsgOk, u"OK"},
     {T::MsgAlarm, u"Alarm"},
+    {T::MsgLineUnknown, u"알 수 없음"},
     {T::MsgFound, u"Found : "},
     {T::MsgSensorFound, u"센서를 찾았습니다"},
     {T::MsgNoSensors, u"연결된 센서가 없습니다. 수신기 전원을 확인하십시오."},

@@ -73,6 +73,7 @@ constexpr Entry kEntries[] = {
     {T::MsgNorm, u"Normalno"},
     {T::MsgOk, u"U redu"},
     {T::MsgAlarm, u"Alarm"},
+    {T::MsgLineUnknown, u"Nepoznato"},
     {T::MsgFound, u"Pronađeno: "},
     {T::MsgSensorFound, u"Senzor je pronađen"},
     {T::MsgNoSensors, u"Nema povezanih senzora. Proverite napajanje prijemnika."},

@@ -73,6 +73,7 @@ constexpr Entry kEntries[] = {
     {Target::MsgNorm, u"Normal"},
     {Target::MsgOk, u"Ok"},
     {Target::MsgAlarm, u"Alarm"},
+    {Target::MsgLineUnknown, u"Okänd"},
     {Target::MsgFound, u"Found : "},
     {Target::MsgSensorFound, u"Detektor hittad"},
     {Target::MsgNoSensors, u"Inga detektorer anslutna. Kontrollera mottagarens strömförsörjning."},

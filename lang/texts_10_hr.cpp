@@ -76,6 +76,7 @@ constexpr Entry kEntries[] = {
     {T::MsgNorm, u"Normalno"},
     {T::MsgOk, u"Ok"},
     {T::MsgAlarm, u"Alarm"},
+    {T::MsgLineUnknown, u"Nepoznato"},
     {T::MsgFound, u"Pronađeno: "},
     {T::MsgSensorFound, u"Senzor je pronađen"},
     {T::MsgNoSensors, u"Nema spojenih senzora. Provjerite napajanje prijamnika."},

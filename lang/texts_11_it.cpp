@@ -74,6 +74,7 @@ constexpr Entry kEntries[] = {
     {Target::MsgNorm, u"Norm"},
     {Target::MsgOk, u"Ok"},
     {Target::MsgAlarm, u"Allarme"},
+    {Target::MsgLineUnknown, u"Sconosciuto"},
     {Target::MsgFound, u"Trovati: "},
     {Target::MsgSensorFound, u"Sensore trovato"},
     {Target::MsgNoSensors, u"Nessun sensore collegato. Controllare l'alimentazione del ricevitore."},

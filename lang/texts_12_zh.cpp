@@ -74,6 +74,7 @@ constexpr Entry kEntries[] = {
     {T::MsgNorm, u"Norm"},
     {T::MsgOk, u"Ok"},
     {T::MsgAlarm, u"Alarm"},
+    {T::MsgLineUnknown, u"Unknown"},
     {T::MsgFound, u"Found : "},
     {T::MsgSensorFound, u"Sensor found"},
     {T::MsgNoSensors, u"No sensors connected. Check the receiver power supply."},

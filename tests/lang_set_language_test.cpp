@@ -185,11 +185,12 @@ TEST(SetLanguage, PutsEveryEntryOnItsTargetAndLeavesTheRest) {
 TEST(SetLanguage, CodesWithoutATableApplyTheShortSet) {
   const Snapshot shortSet = applied({5});
   EXPECT_EQ(shortSet.title, QStringLiteral("Настройка извещателей Талвир v2.70"));
-  // It names no slot but the finish's notice and the lost link, which
-  // every code has.
+  // It names no slot but the finish's notice, the lost link and the third
+  // line state's word, which every code has.
   for (std::size_t i = 0; i < shortSet.messages.size(); ++i) {
     const auto target = static_cast<Target>(lang::kFirstSlot + static_cast<int>(i));
-    EXPECT_EQ(shortSet.messages[i].isEmpty(), target != T::MsgNotBackToNormal && target != T::MsgLinkError)
+    EXPECT_EQ(shortSet.messages[i].isEmpty(),
+              target != T::MsgNotBackToNormal && target != T::MsgLinkError && target != T::MsgLineUnknown)
         << lang::targetName(target);
   }
   for (int code : {-1, 13, 255, INT_MIN, INT_MAX}) {

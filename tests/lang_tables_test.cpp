@@ -254,7 +254,7 @@ TEST_P(FullTable, NamesEveryTarget) {
   std::set<Target> named;
   for (const lang::Entry& e : lang::languageTable(GetParam())) named.insert(e.target);
   const std::set<Target> want = allTargetsBut({});
-  ASSERT_EQ(want.size(), 138u);
+  ASSERT_EQ(want.size(), 139u);
   for (Target t : want) EXPECT_TRUE(named.count(t)) << nameOf(t) << " missing";
   for (Target t : named) EXPECT_TRUE(want.count(t)) << nameOf(t) << " not expected";
 }
@@ -369,12 +369,12 @@ TEST_P(FullTable, LowZoneIsAWarningNotTheTuningAdvice) {
 // ---------------------------------------------------------------------------
 // The short Russian set and the older Korean set
 
-TEST(ShortSet, NamesTheCaptionFourteenLabelsTheFinishNoticeAndTheLostLink) {
+TEST(ShortSet, NamesTheCaptionFourteenLabelsTheFinishNoticeAndTheLineWords) {
   const std::set<Target> want = {T::WindowCaption, T::sLabel1,   T::lbAddress, T::lbAddress2,
                                  T::lbRxPower,     T::lbRxPower2, T::lbLetter, T::lbLetter2,
                                  T::sLabel7,       T::lbUst,     T::lbTres,    T::lbSpeed,
                                  T::lbSpeed2,      T::lbWaitTres, T::lbCountDevice, T::MsgNotBackToNormal,
-                                 T::MsgLinkError};
+                                 T::MsgLinkError,  T::MsgLineUnknown};
   std::set<Target> named;
   for (const auto& [target, text] : textsOf(5)) {
     named.insert(target);
@@ -383,19 +383,20 @@ TEST(ShortSet, NamesTheCaptionFourteenLabelsTheFinishNoticeAndTheLostLink) {
   EXPECT_EQ(named, want);
 }
 
-TEST(KoreanSet, NamesItsSixtyFourEntries) {
+TEST(KoreanSet, NamesItsSixtyFiveEntries) {
   std::set<Target> want = {
       T::WindowCaption, T::sLabel1,      T::lbAddress,   T::lbAddress2,     T::lbRxPower,
       T::lbRxPower2,    T::lbLetter,     T::lbLetter2,   T::sLabel7,        T::lbUst,
       T::lbUst2,        T::lbTres,       T::lbTres2,     T::lbSpeed,        T::lbSpeed2,
       T::lbWaitTres,    T::lbCountDevice, T::sLabel3,    T::sLabel2,        T::sButton1,
       T::btNext,        T::btCloseSetting, T::lbAddr,    T::lbAddr2,        T::btChangeAddr,
-      T::btOk,          T::btCancel,     T::btStepCancel, T::StatusPanel4, T::MsgNotBackToNormal};
+      T::btOk,          T::btCancel,     T::btStepCancel, T::StatusPanel4, T::MsgNotBackToNormal,
+      T::MsgLineUnknown};
   want.insert(kSearchGroup.begin(), kSearchGroup.end());
   for (int i = static_cast<int>(T::MsgLinkError); i <= static_cast<int>(T::MsgEmptyValue); ++i) {
     want.insert(static_cast<Target>(i));
   }
-  ASSERT_EQ(want.size(), 64u);
+  ASSERT_EQ(want.size(), 65u);
   std::set<Target> named;
   for (const auto& [target, text] : textsOf(7)) {
     named.insert(target);

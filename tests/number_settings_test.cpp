@@ -150,6 +150,49 @@ TEST_F(NumberWindow, AChangeWhoseReplyIsLostIsAskedAtTheNewNumber) {
   }
 }
 
+// A change that gets no reply, at the sensor's number or at the new one, is
+// said where the lost link is said, on its grey, in both places; a change
+// that takes afterwards gives the footer back what the failure covered.
+TEST_F(NumberWindow, AChangeThatGetsNoReplyIsSaidInTheFooter) {
+  struct Row {
+    bool wizard;
+    const char* typed;
+    int address;  // in hand afterwards
+    bool retry;   // the same change once the sensor answers again
+  };
+  const Row rows[] = {
+      {false, "7", 5, true},
+      {true, "7", 5, true},
+      {true, "0", 0, false},  // the wizard's 0 is taken whatever the reply
+  };
+  for (const Row& row : rows) {
+    const Place p = row.wizard ? wizard() : settings();
+    SCOPED_TRACE(std::string(p.name) + " " + row.typed);
+    sim::SimulatedLine& line = serve({3, 5}, 5);
+    if (row.wizard) showWizardNumberStep();
+    const QString before = row.wizard ? QString() : MsgNormalNoise;
+    window_->shStatus->Brush().SetColor(clGreen);
+    window_->lbStatus->SetCaption(before);
+    line.setFault(5, {.kind = sim::Fault::Silence});
+
+    enter(p, QString::fromLatin1(row.typed));
+    p.confirm->Click();
+    EXPECT_EQ(TheDevice->address, row.address);
+    EXPECT_EQ(p.edit->Text(), QString::number(row.address));
+    EXPECT_EQ(window_->shStatus->Brush().Color(), clGray);
+    EXPECT_EQ(window_->lbStatus->Caption(), MsgLinkError);
+    EXPECT_TRUE(run_->messages.texts().isEmpty());
+    if (!row.retry) continue;
+
+    line.clearFault(5);
+    enter(p, QString::fromLatin1(row.typed));
+    p.confirm->Click();
+    EXPECT_EQ(TheDevice->address, 7);
+    EXPECT_EQ(window_->shStatus->Brush().Color(), clGreen);
+    EXPECT_EQ(window_->lbStatus->Caption(), before);
+  }
+}
+
 TEST_F(NumberWindow, ThePollingFollowsTheNewNumber) {
   sim::SimulatedLine& line = serve({5}, 5);
   InfoThread->Start();

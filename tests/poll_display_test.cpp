@@ -267,19 +267,97 @@ TEST_F(Display, TheThresholdScreenShowsTheLineState) {
     const QString* text;  // null: left as it was
     int zone;
   };
+  // The third state keeps the footer's words and their colour, whatever the
+  // threshold (blue: as it stood before the reading).
   const Row rows[] = {
-      {82, LineThird, clYellow, nullptr, -1}, {83, LineThird, clGreen, nullptr, -1},
+      {82, LineThird, clBlue, nullptr, -1}, {83, LineThird, clBlue, nullptr, -1},
       {82, LineNorm, clGreen, &MsgNorm, 0},   {83, LineAlarm, clRed, &MsgAlarm, 190},
   };
   reading(ModeThreshold, 100);
   for (const Row& row : rows) {
     SCOPED_TRACE(::testing::Message() << "threshold " << row.raw << " line " << int(row.line));
     window_->lbStatus->SetCaption(QStringLiteral("before"));
+    window_->shStatus->Brush().SetColor(clBlue);
     window_->cStepZone1->SetProgress(50);
     reading(ModeThreshold, row.raw, row.line);
     EXPECT_EQ(window_->shStatus->Brush().Color(), row.footer);
     EXPECT_EQ(window_->lbStatus->Caption(), row.text ? *row.text : QStringLiteral("before"));
     EXPECT_EQ(window_->cStepZone1->Progress(), row.zone < 0 ? 50 : row.zone);
+  }
+}
+
+// The third line state after norm or alarm on the threshold screen, with a
+// mode reported or not: it says nothing, so header and footer keep the
+// words that stood and the colours that go with them. Neither the layout's
+// green nor the threshold's colour may stand beside "Alarm".
+TEST_F(Display, TheThirdLineStateKeepsTheThresholdScreensWordsAndTheirColours) {
+  struct Row {
+    std::uint8_t before;
+    int mode;  // of the reading in the third state
+    TColor color;
+    const QString* word;
+  };
+  const Row rows[] = {
+      {LineAlarm, ModeThreshold, clRed, &MsgAlarm},
+      {LineAlarm, ModeNone, clRed, &MsgAlarm},
+      {LineNorm, ModeThreshold, clGreen, &MsgNorm},
+      {LineNorm, ModeNone, clGreen, &MsgNorm},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "line " << int(row.before) << " then the third, mode " << row.mode);
+    for (int raw : {60, 100}) {  // a threshold below 1.3 V turns the footer yellow in the third state
+      reading(ModeThreshold, raw, row.before);
+      reading(row.mode, raw, LineThird);
+      EXPECT_EQ(window_->lbStatus->Caption(), *row.word);
+      EXPECT_EQ(window_->shStatus->Brush().Color(), row.color) << "threshold " << raw;
+      EXPECT_EQ(window_->lbState->Caption(), *row.word);
+      EXPECT_EQ(window_->shState->Brush().Color(), row.color);
+    }
+  }
+}
+
+// The adjustment screen's header tells the line state as every screen
+// does: entering it during an alarm keeps "Alarm" on red, and each reading
+// follows the line; the third state keeps what stood.
+TEST_F(Display, TheAdjustmentScreensHeaderShowsTheLineState) {
+  reading(ModeNormal, 50, LineAlarm);
+  window_->ShowLineState();  // the monitor in alarm
+  ASSERT_EQ(window_->lbState->Caption(), MsgAlarm);
+  const struct {
+    int mode;
+    std::uint8_t line;
+    TColor color;
+    const QString* word;
+  } rows[] = {
+      {ModeAdjustment, LineAlarm, clRed, &MsgAlarm},  // the full layout
+      {ModeAdjustment, LineNorm, clGreen, &MsgNorm},
+      {ModeAdjustment, LineAlarm, clRed, &MsgAlarm},
+      {ModeNone, LineNorm, clGreen, &MsgNorm},       // the reduced layout
+      {ModeNone, LineAlarm, clRed, &MsgAlarm},
+      {ModeAdjustment, LineThird, clRed, &MsgAlarm},
+  };
+  int i = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(i++);
+    reading(row.mode, 50, row.line);
+    EXPECT_EQ(window_->lbState->Caption(), *row.word);
+    EXPECT_EQ(window_->shState->Brush().Color(), row.color);
+    EXPECT_EQ(window_->lbState->Left(), (window_->shState->Width() - window_->lbState->Width()) / 2);
+  }
+  EXPECT_EQ(count(DisplayEvent::AdjustmentFull), 1);
+}
+
+// A header that holds no line-state word (the design text, the empty
+// header the wizard leaves) says the third state in the language in effect.
+TEST_F(Display, TheThirdLineStateNeverLeavesTheHeaderWithoutAWordOfItsLanguage) {
+  for (const QString& held : {QStringLiteral("Неизвестно"), QString()}) {
+    SCOPED_TRACE(held.toStdString());
+    window_->lbState->SetCaption(held);
+    window_->shState->Brush().SetColor(clGreen);
+    reading(ModeNormal, 10, LineThird);
+    window_->ShowLineState();
+    EXPECT_EQ(window_->lbState->Caption(), MsgLineUnknown);
+    EXPECT_EQ(window_->shState->Brush().Color(), clSilver);
   }
 }
 

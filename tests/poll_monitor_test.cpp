@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "poll_support.h"
+#include "ui/scale.h"
 
 namespace poll_test {
 namespace {
@@ -319,12 +320,13 @@ TEST_F(Monitor, TheHeaderWordFollowsItsColourOnTheStepScreensAndAfterALostLink) 
   ASSERT_TRUE(polls(2));  // the line state shows from the second poll on
   expectHeader(clRed, MsgAlarm);
 
-  // From the monitor in alarm to the adjustment screen: green, so "Norm".
+  // From the monitor in alarm to the adjustment screen: still the alarm.
   m.sButton1->Click();
   ASSERT_TRUE(waitFor([&] { return count(DisplayEvent::AdjustmentFull) == 1; }));
-  expectHeader(clGreen, MsgNorm);
+  expectHeader(clRed, MsgAlarm);
   loseAndRecover();
-  expectHeader(clGreen, MsgNorm);
+  ASSERT_TRUE(polls(1));
+  expectHeader(clRed, MsgAlarm);
 
   // The threshold screen during the alarm: red, so "Alarm".
   m.btContinue->Click();
@@ -394,6 +396,34 @@ TEST_F(Monitor, TheFooterComesBackAfterALostLinkInTheThirdLineState) {
     EXPECT_EQ(m.shStatus->Brush().Color(), before);
   }
   ui::stopPollingThread();
+}
+
+// "−" on the threshold screen: the repaint of the scale must not take the
+// line away; it stands at the last level known until a reading tells the
+// new one, also while the sensor does not answer.
+TEST_F(Monitor, TheThresholdLineStaysAtTheLastLevelKnown) {
+  for (const bool silent : {true, false}) {
+    SCOPED_TRACE(silent ? "silent" : "answering");
+    sim::SimulatedLine& line = connect({{.number = 5, .mode = 2, .thresholdIndex = 7}});
+    const int held = sim::thresholdRawOfIndex(7);
+    TheDevice->thresholdRaw = 0;
+    TheDevice->drawnThreshold = 0;
+    TheDevice->reportedMode = ModeThreshold;
+    TheDevice->rawValue = held;
+    TheDevice->lineState = LineNorm;
+    window_->ShowDeviceInfo();  // the threshold screen with its line
+    TPaintBox* box = window_->StepPaintBox1;
+    const int y = ui::scaleLineY(box->Height(), held);
+    ASSERT_EQ(box->Canvas().segments().size(), 1u);
+    ASSERT_EQ(box->Canvas().segments().front().line.y1(), y);
+    if (silent) line.setFault(5, {.kind = sim::Fault::Silence});
+
+    window_->btStepMinus->Click();
+    ASSERT_EQ(box->Canvas().segments().size(), 1u);
+    EXPECT_EQ(box->Canvas().segments().front().line.y1(), y);
+    EXPECT_EQ(box->Canvas().segments().front().line.y2(), y);
+    ThePort->Close();
+  }
 }
 
 TEST_F(Monitor, TheNumberListSwitchesThePolledSensor) {

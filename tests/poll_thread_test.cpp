@@ -94,8 +94,9 @@ TEST_F(PollWindow, EachStateReplyLeadsToItsLineDisplay) {
        LineAlarm, clRed, &MsgAlarm, clRed, &MsgAlarmAlarm, 1},
       {"0x44 while noise is shown: the header's word follows", Reply::Norm, true, 100, LineAlarm, 1,
        DisplayEvent::LineState, LineNorm, clGreen, &MsgNorm, kBefore, nullptr, 0},
-      {"0x4A", Reply::Third, true, 100, LineNorm, 0, DisplayEvent::LineState, LineThird, kBefore, nullptr,
-       kBefore, nullptr, 0},
+      // A header without a line-state word says the third state.
+      {"0x4A", Reply::Third, true, 100, LineNorm, 0, DisplayEvent::LineState, LineThird, clSilver,
+       &MsgLineUnknown, kBefore, nullptr, 0},
       {"garbled", Reply::Garbled, true, 100, LineNorm, 0, DisplayEvent::NoStateAnswer, LineNorm, kBefore,
        nullptr, clGray, &MsgLinkError, 0},
       {"silent", Reply::Silent, true, 100, LineNorm, 0, std::nullopt, LineNorm, kBefore, nullptr, kBefore,

@@ -102,6 +102,7 @@ TEST_F(FirstPoll, ShowsTheLineState) {
       {"alarm, sound on", 1, false, {}, LineNorm, 1, 1, LineAlarm, true, 1},
       {"alarm, sound off", 1, false, {}, LineNorm, 0, 1, LineAlarm, true, 0},
       {"alarm, sound disarmed", 1, false, {}, LineNorm, 1, 0, LineAlarm, true, 0},
+      // The third state is said on the header and the footer: see below.
       {"third state", 2, false, {}, LineNorm, 1, 1, LineThird, false, 0},
       {"no state reply: the held alarm shows",
        0, false, {.kind = sim::Fault::Silence, .onlyCommand = CmdState}, LineAlarm, 0, 1, LineAlarm,
@@ -138,10 +139,11 @@ TEST_F(FirstPoll, ShowsTheLineState) {
     EXPECT_EQ(TheDevice->lineState.load(), row.state);
     EXPECT_EQ(sounds, row.sounds);
     if (!row.shown) {
+      const QString word = row.state == LineThird ? MsgLineUnknown : QStringLiteral("held");
       EXPECT_EQ(window_->shState->Brush().Color(), clSilver);
       EXPECT_EQ(window_->shStatus->Brush().Color(), clSilver);
-      EXPECT_EQ(window_->lbState->Caption(), "held");
-      EXPECT_EQ(window_->lbStatus->Caption(), "held");
+      EXPECT_EQ(window_->lbState->Caption(), word);
+      EXPECT_EQ(window_->lbStatus->Caption(), word);
       EXPECT_EQ(window_->cZone1->ForeColor(), clGray);
       continue;
     }
@@ -161,6 +163,31 @@ TEST_F(FirstPoll, ShowsTheLineState) {
     } else {
       EXPECT_EQ(AlarmArmed, row.armed);
     }
+  }
+}
+
+// A sensor in the third line state from the start: the header and the
+// footer say so in the language in effect, on the grey of a state not
+// known, never in the header's Russian design text.
+TEST_F(FirstPoll, TheThirdLineStateIsSaidInTheLanguageInEffect) {
+  const QString designText = QStringLiteral("Неизвестно");
+  for (int code = 0; code <= 13; ++code) {
+    SCOPED_TRACE(code);
+    start(code);
+    ASSERT_EQ(window_->lbState->Caption(), designText);
+    sim::SimulatedLine& line = addLine({{.number = 4, .lineState = 2}});
+    openOn(line, 4);
+    poll();
+    ASSERT_EQ(TheDevice->lineState.load(), LineThird);
+    EXPECT_FALSE(MsgLineUnknown.isEmpty());
+    EXPECT_EQ(window_->lbState->Caption(), MsgLineUnknown);
+    EXPECT_EQ(window_->lbStatus->Caption(), MsgLineUnknown);
+    EXPECT_EQ(window_->shState->Brush().Color(), clSilver);
+    EXPECT_EQ(window_->shStatus->Brush().Color(), clSilver);
+    // Only the two Russian sets (and the codes they serve) say it in Russian.
+    const bool russian = code == 1 || code == 5 || code == 13;
+    EXPECT_EQ(MsgLineUnknown == designText, russian);
+    EXPECT_EQ(window_->lbState->Left(), (window_->shState->Width() - window_->lbState->Width()) / 2);
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -178,14 +180,10 @@ TEST_F(WizardQuestion, EitherAnswerFreesTheDialogOnceTheLoopRuns) {
   }
 }
 
-TEST_F(WizardQuestion, StaysUntilAnsweredAndEnterAnswersYes) {
+TEST_F(WizardQuestion, EscapeDoesNothingAndEnterAnswersYes) {
   FoundTable[5] = 1;
-  bool stayedAfterClose = false;
   bool stayedAfterEscape = false;
   DialogAnswerer answer(Answer::Caller, [&](TfrmMasterSetting& dialog) {
-    // The system's close command: the window must not be left empty.
-    dialog.close();
-    stayedAfterClose = dialog.isVisible() && frmMasterSetting == &dialog;
     QTest::keyClick(&dialog, Qt::Key_Escape);
     stayedAfterEscape = dialog.isVisible();
     QTest::keyClick(dialog.sButton1, Qt::Key_Return);
@@ -193,10 +191,45 @@ TEST_F(WizardQuestion, StaysUntilAnsweredAndEnterAnswersYes) {
   ask();
 
   EXPECT_TRUE(answer.seen.yesFocused) << "Yes has the focus when the dialog opens";
-  EXPECT_TRUE(stayedAfterClose);
   EXPECT_TRUE(stayedAfterEscape);
   EXPECT_EQ(WizardStep, 1) << "Enter pressed Yes";
   EXPECT_EQ(frmMasterSetting, nullptr);
+}
+
+// The window manager's close (a close event, as its close button or
+// WM_DELETE_WINDOW sends) is the answer "No", which changes nothing on the
+// sensor: the monitor with the polling running, the dialog gone, and the
+// main window no longer held by a modal dialog, so it closes as usual.
+TEST_F(WizardQuestion, ClosedByTheWindowManagerItIsTakenAsNo) {
+  window_->show();
+  window_->lbSearch->Show();
+  FoundTable[5] = 1;
+  bool accepted = false;
+  DialogAnswerer answer(Answer::Caller, [&](TfrmMasterSetting& dialog) {
+    // To the dialog's window, as the window manager's close arrives.
+    QCloseEvent close;
+    QCoreApplication::sendEvent(dialog.windowHandle(), &close);
+    accepted = close.isAccepted();
+    // A dialog that refused the close would wait for ever.
+    if (frmMasterSetting == &dialog) dialog.sButton1->Click();
+  });
+  ask();
+
+  EXPECT_EQ(answer.seen.shown, 1);
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(frmMasterSetting, nullptr);
+  EXPECT_EQ(WizardStep, 0);
+  for (TControl* shown : std::initializer_list<TControl*>{window_->sPanel1, window_->sPanel3, window_->sPanel4,
+                                                          window_->sPanel5, window_->sPanel2})
+    EXPECT_TRUE(shown->Visible()) << shown->Name().toStdString();
+  EXPECT_FALSE(window_->lbSearch->Visible());
+  EXPECT_FALSE(window_->PanelStep->Visible());
+  EXPECT_TRUE(InfoThread->Started());
+
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(window_->close());
+  EXPECT_FALSE(window_->isVisible());
 }
 
 }  // namespace

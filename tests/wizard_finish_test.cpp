@@ -152,10 +152,23 @@ TEST_F(Finish, ASensorThatDoesNotReportNormalModeKeepsTheThresholdStep) {
     EXPECT_EQ(frames(), c.frames);
     expectStillOnThresholdStep();
 
-    // The threshold step's ticks leave the notice in place until the next
-    // click.
+    // A failure is said on the lost link's grey, never on green, and the
+    // threshold step's ticks leave the notice in place until the next click,
+    // when the sensor answers in norm too.
+    EXPECT_EQ(window_->lbStatus->Caption(), MsgNotBackToNormal);
+    EXPECT_EQ(window_->shStatus->Brush().Color(), clGray);
     window_->Timer_Tres->OnTimer(window_->Timer_Tres);
     EXPECT_EQ(window_->lbStatus->Caption(), MsgNotBackToNormal);
+    EXPECT_EQ(window_->shStatus->Brush().Color(), clGray);
+    line_->clearFault(1);
+    line_->updateSensor(1, [](sim::SensorConfig& s) {
+      s.modeBitsOverride = -1;
+      s.mode = 2;
+      s.lineState = 0;
+    });
+    window_->Timer_Tres->OnTimer(window_->Timer_Tres);
+    EXPECT_EQ(window_->lbStatus->Caption(), MsgNotBackToNormal);
+    EXPECT_EQ(window_->shStatus->Brush().Color(), clGray);
 
     // Once the sensor behaves, Done finishes, and the notice is gone when
     // success is told.

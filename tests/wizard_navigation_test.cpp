@@ -326,6 +326,7 @@ TEST_F(WizardWindow, AnotherSensorIsChosenOnlyOnceTheOneInHandIsBackInNormalMode
       EXPECT_EQ(m.cbAddress->ItemIndex(), 0);
       EXPECT_EQ(m.edAddr->Text(), editBefore);
       EXPECT_EQ(m.lbStatus->Caption(), MsgNotBackToNormal);
+      EXPECT_EQ(m.shStatus->Brush().Color(), clGray) << "a failure is never said on green";
 
       // Answering again, it goes back to normal mode at the next choice,
       // and the notice goes with it.

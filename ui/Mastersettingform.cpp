@@ -86,18 +86,22 @@ void TfrmMasterSetting::FormCreate(TObject* /*Sender*/) {
 }
 
 void TfrmMasterSetting::FormClose(TObject* /*Sender*/, TCloseAction& Action) {
-  if (!answered_) {
-    Action = caNone;
-    return;
-  }
+  // Closed without an answer (the window manager's close): taken as "No",
+  // the answer that changes nothing on the sensor, so the window is not
+  // left with nothing but its status bar and the tool can be ended.
+  if (!answered_) showMonitor();
   Action = caFree;
   frmMasterSetting = nullptr;
 }
 
-void TfrmMasterSetting::btNoClick(TObject* /*Sender*/) {
-  frmMain->ShowMonitorPanels();
-  InfoThread->Start();
+void TfrmMasterSetting::showMonitor() {
   answered_ = true;
+  frmMain->ShowMonitorPanels();
+  if (!InfoThread->Started()) InfoThread->Start();
+}
+
+void TfrmMasterSetting::btNoClick(TObject* /*Sender*/) {
+  showMonitor();
   Close();
 }
 

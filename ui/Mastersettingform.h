@@ -27,9 +27,11 @@ class TfrmMasterSetting : public TForm {
   void btNoClick(TObject* Sender);
 
  private:
-  // Set by either answer just before it closes the dialog. Without an
-  // answer the dialog does not close: the main window would be left with
-  // nothing but its status bar.
+  // The answer "No": the monitor panels, the polling started.
+  void showMonitor();
+
+  // Set by either answer before it closes the dialog; a close without one
+  // counts as "No".
   bool answered_ = false;
 };
 

@@ -88,6 +88,40 @@ void paintHeader(TfrmMain& m, TColor color) {
   centreOnShape(m.lbState, m.shState);
 }
 
+// The header in the third line state, which is neither norm nor alarm: a
+// line-state word that stands keeps its colour (the lost look is put back
+// by the status read that follows); anything else, the design text or an
+// empty header, says the state is unknown, in the language in effect.
+void showThirdStateHeader(TfrmMain& m) {
+  const QString word = m.lbState->Caption();
+  if (word == MsgNorm || word == MsgAlarm || word == MsgLinkError || word == MsgLineUnknown) return;
+  m.shState->Brush().SetColor(clSilver);
+  m.lbState->SetCaption(MsgLineUnknown);
+  centreOnShape(m.lbState, m.shState);
+}
+
+// The header by the line state on the step screens.
+void showStepHeader(TfrmMain& m, std::uint8_t lineState) {
+  switch (lineState) {
+    case LineNorm: paintHeader(m, clGreen); break;
+    case LineAlarm: paintHeader(m, clRed); break;
+    default: showThirdStateHeader(m); break;
+  }
+}
+
+// Header and footer as they stood before a reading on the threshold
+// screen: its layout paints both green and the threshold paints the footer,
+// while the third line state says nothing that would give them their words.
+struct StepLook {
+  TColor headerColor;
+  QString headerText;
+  TColor footerColor;
+};
+
+StepLook stepLook(const TfrmMain& m) {
+  return {m.shState->Brush().Color(), m.lbState->Caption(), m.shStatus->Brush().Color()};
+}
+
 // What the lost-link look covers, kept on the window until the first good
 // reply puts it back: the line state or band may otherwise change nothing
 // that would repaint it (the third line state, a level above the bands).
@@ -98,12 +132,16 @@ struct Covered {
   const char* color;
   const char* text;
   const char* fontSize;  // null: the font is not kept
+  // The lost colour alone does not make the lost look: the header's grey
+  // also carries the third line state's word, which a loss covers too. The
+  // footer's grey is the lost link's or a failure notice's, never kept.
+  bool wordsToo;
 };
-constexpr Covered kHeaderCovered = {clSilver, "headerColor", "headerText", nullptr};
-constexpr Covered kFooterCovered = {clGray, "footerColor", "footerText", "footerFontSize"};
+constexpr Covered kHeaderCovered = {clSilver, "headerColor", "headerText", nullptr, true};
+constexpr Covered kFooterCovered = {clGray, "footerColor", "footerText", "footerFontSize", false};
 
 void keepCovered(TfrmMain& m, const Covered& c, TShape* shape, TLabel* label) {
-  if (shape->Brush().Color() == c.lostColor) return;
+  if (shape->Brush().Color() == c.lostColor && (!c.wordsToo || label->Caption() == MsgLinkError)) return;
   m.setProperty(c.color, static_cast<qulonglong>(shape->Brush().Color()));
   m.setProperty(c.text, label->Caption());
   if (c.fontSize != nullptr) m.setProperty(c.fontSize, label->Font().Size());
@@ -161,6 +199,7 @@ void TfrmMain::ShowLineState() {
       centreOnShape(lbStatus, shStatus);
       break;
     default:
+      showThirdStateHeader(*this);
       break;
   }
 }
@@ -250,7 +289,9 @@ void showLevelBand(TfrmMain& m, int raw, bool withoutMode) {
 }
 
 // The line state on the step screen: norm or alarm take over the footer.
-void showStepLineState(TfrmMain& m, const VELMTARVEK1& d) {
+// The third state keeps the words that stood, and so the colours that go
+// with them (`before`): a footer that read "Alarm" stays red.
+void showStepLineState(TfrmMain& m, const VELMTARVEK1& d, const StepLook& before) {
   switch (d.lineState) {
     case LineNorm:
       m.lbStatus->SetCaption(MsgNorm);
@@ -267,6 +308,11 @@ void showStepLineState(TfrmMain& m, const VELMTARVEK1& d) {
       m.cStepZone1->SetProgress(m.cStepZone1->MaxValue());
       break;
     default:
+      m.shStatus->Brush().SetColor(before.footerColor);
+      m.shState->Brush().SetColor(before.headerColor);
+      m.lbState->SetCaption(before.headerText);
+      centreOnShape(m.lbState, m.shState);
+      showThirdStateHeader(m);
       break;
   }
   centreOnShape(m.lbStatus, m.shStatus);
@@ -305,9 +351,11 @@ void TfrmMain::ShowDeviceInfo() {
       showLevelBand(*this, raw, false);
       centreOnShapeBoth(lbStatus, shStatus);
       if (reported != d.layoutMode) AdjustmentLayout(true);
+      showStepHeader(*this, d.lineState);
       break;
 
     case ModeThreshold: {
+      const StepLook before = stepLook(*this);
       edStepTres->SetText(ui::voltsText(raw));
       // Line and buttons go where the threshold stood before this reading;
       // the line for the new one follows below once it is taken.
@@ -329,7 +377,7 @@ void TfrmMain::ShowDeviceInfo() {
         ui::drawThresholdLine(StepPaintBox1, d.thresholdRaw);
         Repaint();
       }
-      showStepLineState(*this, d);
+      showStepLineState(*this, d, before);
       break;
     }
 
@@ -346,9 +394,11 @@ void TfrmMain::ShowDeviceInfo() {
         case ModeAdjustment:
           showLevelBand(*this, raw, true);
           AdjustmentLayout(false);
+          showStepHeader(*this, d.lineState);
           centreOnShapeBoth(lbStatus, shStatus);
           break;
-        case ModeThreshold:
+        case ModeThreshold: {
+          const StepLook before = stepLook(*this);
           edStepTres->SetText(ui::voltsText(raw));
           // A count either way is the reading's noise, not a new threshold.
           if (std::abs(raw - d.acceptedThreshold) >= 2) {
@@ -360,9 +410,10 @@ void TfrmMain::ShowDeviceInfo() {
           shStatus->Brush().SetColor(thresholdColor(raw));
           centreOnShapeBoth(lbStatus, shStatus);
           ThresholdLayout(false);
-          showStepLineState(*this, d);
+          showStepLineState(*this, d, before);
           centreOnShapeBoth(lbStatus, shStatus);
           break;
+        }
         default:
           centreOnShapeBoth(lbStatus, shStatus);
           break;
@@ -456,7 +507,9 @@ void TfrmMain::MonitorLayout(bool full) {
 void TfrmMain::AdjustmentLayout(bool full) {
   showStepScreen(*this);
   if (full) {
-    paintHeader(*this, clGreen);
+    // The header tells the line state here as on every screen; an alarm
+    // does not turn green by entering the adjustment.
+    showStepHeader(*this, TheDevice->lineState);
     shStatus->Brush().SetColor(clGreen);
   }
   PanelStep->Show();

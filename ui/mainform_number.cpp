@@ -171,16 +171,24 @@ void confirmNumber(TfrmMain& m, const NumberChange& v) {
 
   for (TComboBox* list : v.lists) removeEntry(list, current);
   unsigned char reply[ExchangeResultSize] = {};
+  bool failed = false;
   if (*wanted == 0) {
     if (v.wizard) {
-      TheDevice->WriteSetting(static_cast<std::uint16_t>(current), 3, 0, reply);
+      failed = TheDevice->WriteSetting(static_cast<std::uint16_t>(current), 3, 0, reply) != 0;
       TheDevice->address = 0;
     } else {
       ShowMessage(MsgEmptyValue);
     }
   } else if (changeNumber(current, *wanted)) {
     TheDevice->address = static_cast<std::uint16_t>(*wanted);
+  } else {
+    failed = true;
   }
+  // A change the sensor did not answer is said where the link's state is
+  // said, so the old number in the edit is not taken for a refusal; a
+  // change that took puts back what an earlier failure covered.
+  if (failed) m.ShowFooterLinkLost();
+  else m.RestoreFooterAfterLoss();
 
   const int number = TheDevice->address;
   for (TComboBox* list : v.lists) {

@@ -367,6 +367,15 @@ void TfrmMain::actOprosExecute(TObject* /*Sender*/) {
       cZone1->SetForeColor(clGreen);
       break;
     default:
+      // Neither norm nor alarm: said in the language in effect, on the
+      // grey of a state not known, where the header's design text would
+      // otherwise stand in Russian.
+      shState->Brush().SetColor(clSilver);
+      shStatus->Brush().SetColor(clSilver);
+      lbState->SetCaption(MsgLineUnknown);
+      lbStatus->SetCaption(MsgLineUnknown);
+      lbState->SetLeft((shState->Width() - lbState->Width()) / 2);
+      lbStatus->SetLeft((shStatus->Width() - lbStatus->Width()) / 2);
       break;
   }
 

@@ -131,6 +131,17 @@ void showStepLinkLost(TfrmMain& m) {
   centreStatus(m);
 }
 
+// A return to normal mode that did not take, said on the lost-link grey: a
+// failure never stands on green. A look an earlier loss kept is put back
+// first, so that no later good reply puts it over the notice.
+void showNotBackToNormal(TfrmMain& m) {
+  m.RestoreFooterAfterLoss();
+  m.shStatus->Brush().SetColor(clGray);
+  m.lbStatus->SetCaption(MsgNotBackToNormal);
+  centreStatus(m);
+  setFinishNotice(m, true);
+}
+
 bool statusRead(unsigned char* reply) {
   return TheDevice->SendControl(TheDevice->address, ControlParam, KeyNone, reply) == 0;
 }
@@ -278,6 +289,12 @@ void moveTo(TfrmMain& m, int from, int to) {
   setTitle(m, to, back ? 5 + (to - 1) : to - 2);
   if (to != 3) m.lbHint->SetCaption(hintOf(to, back));
 
+  // The step's colour is no word about the link: a lost-link notice of the
+  // step left behind gives way to what it covered rather than stand on it.
+  if (to == 3 || kSteps[to].greenOnArrival) {
+    m.RestoreFooterAfterLoss();
+    if (m.lbStatus->Caption() == MsgLinkError) m.lbStatus->SetCaption(QString());
+  }
   if (to == 3) applyLetterRule(m, device.letter);
   if (to == 4) {
     m.lbStepSpeed2->Hide();
@@ -301,8 +318,7 @@ bool finish(TfrmMain& m) {
   // The threshold step holds the sensor in threshold mode.
   if (!backToNormal(true)) {
     m.Timer_Tres->SetEnabled(true);
-    m.lbStatus->SetCaption(MsgNotBackToNormal);
-    setFinishNotice(m, true);
+    showNotBackToNormal(m);
     return false;
   }
 
@@ -379,9 +395,7 @@ void TfrmMain::cbStepAddressChange(TObject* /*Sender*/) {
       const int held = TheDevice->address;
       for (int i = 0; i < cbStepAddress->Items().Count(); ++i)
         if (cbStepAddress->Items().Strings(i) == ui::numberListEntry(held)) cbStepAddress->SetItemIndex(i);
-      lbStatus->SetCaption(MsgNotBackToNormal);
-      centreStatus(*this);
-      setFinishNotice(*this, true);
+      showNotBackToNormal(*this);
       return;
     }
     setSensorMayBeOutOfNormal(*this, false);
@@ -394,6 +408,9 @@ void TfrmMain::cbStepAddressChange(TObject* /*Sender*/) {
 void TfrmMain::Timer_RxPowerTimer(TObject* /*Sender*/) {
   unsigned char reply[ExchangeResultSize] = {};
   if (statusRead(reply)) {
+    // The sensor answers: a lost-link notice (a number change that was not
+    // answered) gives way before the supply colours the footer.
+    RestoreFooterAfterLoss();
     const float volts = storeStatus(*TheDevice, reply, StoreSupply).supplyVolts;
     edStepRxPower->SetText(ui::formatOneDecimal(volts));
     switch (ui::supplyBand(volts)) {
@@ -463,14 +480,16 @@ void TfrmMain::Timer_TresTimer(TObject* /*Sender*/) {
   lbTresholLevel->SetTop(ui::scaleLineY(height, raw, 63));
   btStepMinus->SetTop(btStepPlus->Top() + btStepPlus->Height() + 20);
 
+  // While a notice stands the footer keeps its words and their grey.
+  const bool notice = finishNoticeShown(*this);
   if (device.lineState == LineNorm) {
     setStepStatus(*this, MsgNorm);
-    shStatus->Brush().SetColor(clGreen);
+    if (!notice) shStatus->Brush().SetColor(clGreen);
     cStepZone1->SetForeColor(clGreen);
     cStepZone1->SetProgress(0);
   } else if (device.lineState == LineAlarm) {
     setStepStatus(*this, MsgAlarm);
-    shStatus->Brush().SetColor(clRed);
+    if (!notice) shStatus->Brush().SetColor(clRed);
     cStepZone1->SetForeColor(clRed);
     cStepZone1->SetProgress(cStepZone1->MaxValue());
   }
@@ -488,6 +507,9 @@ void TfrmMain::btStepMinusClick(TObject* /*Sender*/) {
   Repaint();
   pbStepWaitTres->Hide();
   StepPaintBox1->Repaint();
+  // The repaint erases the line; it stands at the last level known until
+  // a reading tells the new one, also while the sensor does not answer.
+  ui::drawThresholdLine(StepPaintBox1, TheDevice->thresholdRaw);
 }
 
 void TfrmMain::btStepPlusClick(TObject* /*Sender*/) {
