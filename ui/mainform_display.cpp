@@ -134,6 +134,7 @@ void setDisplayObserver(DisplayObserver observer) { displayObserver() = std::mov
 
 void TfrmMain::ShowLineState() {
   enterDisplay("ShowLineState", ui::DisplayEvent::LineState);
+  if (firstPollPending_) return;
   const VELMTARVEK1& d = *TheDevice;
   if (d.reportedMode != ModeNormal) return;
   switch (d.lineState) {
@@ -276,6 +277,14 @@ void showStepLineState(TfrmMain& m, const VELMTARVEK1& d) {
 
 void TfrmMain::ShowDeviceInfo() {
   enterDisplay("ShowDeviceInfo", ui::DisplayEvent::DeviceInfo);
+  if (firstPollPending_) {
+    // The sensor answers after its first poll went unanswered: that poll
+    // runs now, before any of its readings is judged against a threshold
+    // it has not told; the readings taken before it are dropped.
+    ui::PollingHold hold;
+    actOpros->Execute();
+    return;
+  }
   VELMTARVEK1& d = *TheDevice;
   // A good reply after a lost link: header and footer show again what the
   // loss covered, unless the line state has repainted them already (the
@@ -383,6 +392,11 @@ void TfrmMain::ShowDeviceInfo() {
     HideCaret(edRxPower);
     LastSupplyBand = SupplyBand;
   }
+
+  // The speed list shows the speed the sensor reports, unless the installer
+  // is choosing in it.
+  if (const int item = ui::speedItemOfCode(d.speedCode); item >= 0 && !cbSpeed->DroppedDown())
+    cbSpeed->SetItemIndex(item);
 
   // The next reading compares its mode with the last one that was named.
   d.layoutMode = d.lastMode.load();
