@@ -283,6 +283,8 @@ void TfrmMain::ShowDeviceInfo() {
     // it has not told; the readings taken before it are dropped.
     ui::PollingHold hold;
     actOpros->Execute();
+    // Whatever screen stands was laid out for none of its readings.
+    TheDevice->layoutMode = ModeUnknown;
     return;
   }
   VELMTARVEK1& d = *TheDevice;
