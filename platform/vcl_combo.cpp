@@ -1,9 +1,11 @@
 #include "platform/vcl_combo.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 // ------------------------------------------------------------ TComboItems
 
@@ -202,6 +204,32 @@ void TComboBox::hidePopup() {
   if (!droppedDown_) return;
   droppedDown_ = false;
   fire(OnCloseUp, this);
+}
+
+void TComboBox::keyPressEvent(QKeyEvent* event) {
+  if (pickFromListOnly_) {
+    // Qt's closed list steps its item with these keys and picks one by its
+    // first letters; Alt+Down, F4 and Space open the list.
+    const bool opens = (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)) ||
+                       event->key() == Qt::Key_F4 || event->key() == Qt::Key_Space;
+    const bool steps = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || event->key() == Qt::Key_Left ||
+                       event->key() == Qt::Key_Right || event->key() == Qt::Key_PageUp ||
+                       event->key() == Qt::Key_PageDown || event->key() == Qt::Key_Home || event->key() == Qt::Key_End;
+    const bool types = !event->text().isEmpty() && event->text().at(0).isPrint();
+    if (!opens && (steps || types)) {
+      event->accept();
+      return;
+    }
+  }
+  TControlOf<QComboBox>::keyPressEvent(event);
+}
+
+void TComboBox::wheelEvent(QWheelEvent* event) {
+  if (pickFromListOnly_) {
+    event->accept();
+    return;
+  }
+  TControlOf<QComboBox>::wheelEvent(event);
 }
 
 void TComboBox::FontChanged() {

@@ -65,6 +65,11 @@ class TComboBox : public TControlOf<QComboBox> {
   void SetDropDownCount(int count) { QComboBox::setMaxVisibleItems(count); }
   void SetSelLength(int length);
   bool DroppedDown() const { return droppedDown_; }
+  // On: only a pick from the opened list (a click on an item, or Enter)
+  // chooses an item. On the closed list the arrow keys, the wheel and typed
+  // keys change nothing and run no OnChange; the keys that open the list
+  // still open it. Off at start.
+  void SetPickFromListOnly(bool on) { pickFromListOnly_ = on; }
 
   void SetBounds(int left, int top, int width, int height) override;
 
@@ -80,6 +85,8 @@ class TComboBox : public TControlOf<QComboBox> {
   void hidePopup() override;
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   void FontChanged() override;
   void ColorChanged() override;
 
@@ -93,5 +100,6 @@ class TComboBox : public TControlOf<QComboBox> {
   TComboItems items_{*this};
   TComboBoxStyle style_ = csDropDown;
   bool droppedDown_ = false;
+  bool pickFromListOnly_ = false;
   QLineEdit* connectedEdit_ = nullptr;
 };

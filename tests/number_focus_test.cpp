@@ -60,5 +60,27 @@ TEST_F(NumberFocus, ThePromptTakesTheFocusAndGivesItBackToTheStartButton) {
   check(wizard());
 }
 
+// The keys an installer may press after the change, wherever the focus
+// then goes in the column: the speed list below takes none of them as a
+// choice, so the sensor keeps its speed.
+TEST_F(NumberFocus, ArrowKeysAfterTheChangeSendNoSpeed) {
+  ASSERT_TRUE(showActive());
+  for (const bool confirm : {true, false}) {
+    SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
+    sim::SimulatedLine& line = serve({3, 5}, 5);
+    window_->cbSpeed->SetItemIndex(0);
+    click(settings().start);
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    click(confirm ? settings().confirm : settings().cancel);
+    line.clearLog();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+      QTest::keyClick(QApplication::focusWidget(), key);
+    QTest::keyClicks(QApplication::focusWidget(), "0");
+    EXPECT_TRUE(framesOf(line).empty());
+    EXPECT_EQ(line.sensor(TheDevice->address)->speedCode, 1);
+    EXPECT_EQ(window_->cbSpeed->ItemIndex(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace number_test

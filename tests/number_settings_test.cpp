@@ -143,9 +143,8 @@ TEST_F(NumberWindow, AChangeWhoseReplyIsLostIsAskedAtTheNewNumber) {
     EXPECT_EQ(items(window_->cbAddress), after);
     EXPECT_EQ(window_->cbAddress->ItemIndex(), 2);
     EXPECT_EQ(items(window_->cbStepAddress), row.wizard ? after : QStringList({"  3", "  5", "  9"}));
-    EXPECT_EQ(p.edit->Text(), QString::number(row.address));
-    EXPECT_EQ(window_->StatusBar1->PanelText(2),
-              row.wizard ? QStringLiteral("before") : "Unique number " + QString::number(row.address));
+    for (TEdit* edit : {window_->edAddr, window_->edStepAddr}) EXPECT_EQ(edit->Text(), QString::number(row.address));
+    EXPECT_EQ(window_->StatusBar1->PanelText(2), "Unique number " + QString::number(row.address));
     EXPECT_TRUE(run_->messages.texts().isEmpty());
   }
 }

@@ -5,6 +5,7 @@
 
 #include "number_support.h"
 #include "search_support.h"
+#include "wizard_support.h"
 
 namespace number_test {
 namespace {
@@ -55,7 +56,8 @@ TEST_F(NumberWindow, WizardConfirm) {
     }
     EXPECT_EQ(TheDevice->address, row.address);
     EXPECT_EQ(window_->edStepAddr->Text(), QString::number(row.address));
-    EXPECT_EQ(window_->StatusBar1->PanelText(2), "before");
+    EXPECT_EQ(window_->StatusBar1->PanelText(2),
+              row.unchanged ? QStringLiteral("before") : MsgUniqueNumber + QString::number(row.address));
     if (!row.silent) {
       EXPECT_TRUE(line.sensor(row.address).has_value());
     }
@@ -153,6 +155,45 @@ TEST_F(NumberEndToEnd, ANewSensorGetsItsNumberInTheWizard) {
   EXPECT_EQ(TheDevice->QueryInfo(5, reply), 0);
   EXPECT_EQ(reply[1], 16);
   EXPECT_NE(TheDevice->QueryInfo(0, reply), 0);
+}
+
+// The wizard's number change through to Done: the monitor shows the new
+// number wherever it shows one.
+class NumberThroughTheWizard : public search_test::SearchWindow {
+ protected:
+  void SetUp() override {
+    wizard_test::driveTimersByHand(timing_);
+    SearchWindow::SetUp();
+  }
+  ui_test::TimingOverride timing_;
+};
+
+TEST_F(NumberThroughTheWizard, TheMonitorShowsTheNewNumberAfterDone) {
+  sim::SimulatedLine& line = addLine({{.number = 0, .model = 16}});
+  usePorts({{3, &line}});
+  openManualPanel();
+  {
+    search_test::DialogAnswerer answer(search_test::Answer::Yes);
+    tryManual("COM3", "0");
+    ASSERT_EQ(answer.seen.shown, 1);
+  }
+  TfrmMain& m = *window_;
+  ASSERT_EQ(m.edAddr->Text(), "0");
+  m.btStepChangeAddr->Click();
+  QTest::keyClicks(m.edStepAddr, "5");
+  m.btStepOk->Click();
+  ASSERT_EQ(TheDevice->address, 5);
+  EXPECT_EQ(m.StatusBar1->PanelText(2), MsgUniqueNumber + "5");
+  while (WizardStep < 7) {
+    const int step = WizardStep;
+    m.btNextStep->Click();
+    ASSERT_NE(WizardStep, step) << "the wizard stopped on step " << step;
+  }
+  ASSERT_TRUE(m.sPanel2->Visible());
+  EXPECT_EQ(m.edAddr->Text(), "5");
+  EXPECT_EQ(m.edStepAddr->Text(), "5");
+  EXPECT_EQ(m.StatusBar1->PanelText(2), MsgUniqueNumber + "5");
+  EXPECT_EQ(m.cbAddress->Text(), "  5");
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // speed list, the settings sequence through its three screens, and the
 // number list switching the polled sensor.
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QWheelEvent>
 
 #include <chrono>
 #include <functional>
@@ -202,6 +205,112 @@ TEST_F(Monitor, OnlyTheUsersSpeedChoiceGoesToTheSensor) {
   ASSERT_EQ(frames.size(), 3u);
   const auto f = makeSpeedRequest(5, ControlParam, 4);
   EXPECT_EQ(frames[0].bytes, Frame(f.begin(), f.end()));
+}
+
+// The speed goes to the sensor only when the installer picks it from the
+// opened list: the focus passes the closed list on its way through the
+// settings column, and what a key or the wheel does there stays there.
+TEST_F(Monitor, TheSpeedGoesOnlyWhenPickedFromTheOpenedList) {
+  sim::SimulatedLine& line = connect({{.number = 5, .speedCode = 2}});
+  TfrmMain& m = *window_;
+  m.show();
+  m.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&m));
+  TComboBox* list = m.cbSpeed;
+  list->SetItemIndex(1);
+  list->setFocus();
+  const auto wheel = [list](int delta) {
+    const QPointF at(list->width() / 2.0, list->height() / 2.0);
+    QWheelEvent event(at, list->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list, &event);
+  };
+  struct Row {
+    const char* what;
+    std::function<void()> act;
+  };
+  const Row rows[] = {
+      {"Down", [&] { QTest::keyClick(list, Qt::Key_Down); }},
+      {"Up", [&] { QTest::keyClick(list, Qt::Key_Up); }},
+      {"Page Down", [&] { QTest::keyClick(list, Qt::Key_PageDown); }},
+      {"Page Up", [&] { QTest::keyClick(list, Qt::Key_PageUp); }},
+      {"Home", [&] { QTest::keyClick(list, Qt::Key_Home); }},
+      {"End", [&] { QTest::keyClick(list, Qt::Key_End); }},
+      {"Right", [&] { QTest::keyClick(list, Qt::Key_Right); }},
+      {"Left", [&] { QTest::keyClick(list, Qt::Key_Left); }},
+      {"0 typed", [&] { QTest::keyClicks(list, "0"); }},
+      {"1 typed", [&] { QTest::keyClicks(list, "1"); }},
+      {"wheel down", [&] { wheel(-120); }},
+      {"wheel up", [&] { wheel(120); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    row.act();
+    EXPECT_EQ(list->ItemIndex(), 1);
+    EXPECT_FALSE(list->DroppedDown());
+  }
+  EXPECT_TRUE(line.frames().empty()) << "no speed request";
+  EXPECT_EQ(line.sensor(5)->speedCode, 2);
+
+  // Enter in the opened list, then a click on an item: one request each.
+  list->showPopup();
+  ASSERT_TRUE(list->DroppedDown());
+  QTest::keyClick(list->view(), Qt::Key_Down);
+  QTest::keyClick(list->view(), Qt::Key_Return);
+  EXPECT_FALSE(list->DroppedDown());
+  EXPECT_EQ(list->ItemIndex(), 2);
+  EXPECT_EQ(framesSent(), std::vector<Frame>{test_frames::speedFrame(5, 4)});
+  EXPECT_EQ(line.sensor(5)->speedCode, 4);
+
+  line.clearLog();
+  list->showPopup();
+  QTest::qWait(QApplication::doubleClickInterval() + 50);  // a release at once would belong to the opening click
+  const QRect item = list->view()->visualRect(list->view()->model()->index(0, 0));
+  QTest::mouseMove(list->view()->viewport(), item.center());
+  QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, item.center());
+  EXPECT_EQ(list->ItemIndex(), 0);
+  EXPECT_EQ(framesSent(), std::vector<Frame>{test_frames::speedFrame(5, 1)});
+  EXPECT_EQ(line.sensor(5)->speedCode, 1);
+}
+
+// A speed request without a reply leaves the list at the speed the sensor
+// has, and the list follows the speed each reading reports, except while
+// the installer has it open.
+TEST_F(Monitor, TheSpeedListShowsTheSensorsSpeed) {
+  sim::SimulatedLine& line = connect({{.number = 5, .speedCode = 2}});
+  TfrmMain& m = *window_;
+  TheDevice->speedCode = 2;  // as the first poll read it
+  m.cbSpeed->SetItemIndex(1);
+
+  line.setFault(5, {.kind = sim::Fault::Silence, .times = 1});
+  m.cbSpeed->userChoose(2);
+  EXPECT_EQ(line.sensor(5)->speedCode, 2);
+  EXPECT_EQ(m.cbSpeed->ItemIndex(), 1) << "back to the sensor's speed";
+  EXPECT_EQ(m.lbStatus->Caption(), MsgLinkError);
+  EXPECT_EQ(m.shStatus->Brush().Color(), clGray);
+
+  // The sensor took this one, but its reply was spoilt: the list goes back
+  // too, and the next reading shows what the sensor has.
+  line.setFault(5, {.kind = sim::Fault::BadCrc, .times = 1});
+  m.cbSpeed->userChoose(0);
+  EXPECT_EQ(line.sensor(5)->speedCode, 1);
+  EXPECT_EQ(m.cbSpeed->ItemIndex(), 1);
+  InfoThread->Start();
+  ASSERT_TRUE(waitFor([&] { return m.cbSpeed->ItemIndex() == 0; }));
+  EXPECT_NE(m.lbStatus->Caption(), MsgLinkError);
+
+  // Changed at the sensor while the list is open: the list stays as the
+  // installer sees it until it closes.
+  m.show();
+  m.cbSpeed->showPopup();
+  ASSERT_TRUE(m.cbSpeed->DroppedDown());
+  line.updateSensor(5, [](sim::SensorConfig& c) { c.speedCode = 4; });
+  const int polls = count(DisplayEvent::DeviceInfo);
+  ASSERT_TRUE(waitFor([&] { return count(DisplayEvent::DeviceInfo) >= polls + 2; }));
+  EXPECT_EQ(m.cbSpeed->ItemIndex(), 0);
+  m.cbSpeed->hidePopup();
+  EXPECT_TRUE(waitFor([&] { return m.cbSpeed->ItemIndex() == 2; }));
+  ui::stopPollingThread();
 }
 
 TEST_F(Monitor, TheMonitorsListsTakeNoTypedText) {
@@ -492,6 +601,67 @@ TEST_F(Monitor, TheNumberListLearnsTheNewSensorsThresholdAndSpeed) {
   ui::stopPollingThread();
   EXPECT_EQ(m.cZone1->ForeColor(), clRed) << "70 is above 1.0 V";
   EXPECT_EQ(m.cbSpeed->ItemIndex(), 2);
+}
+
+// A switch to a sensor that does not answer shows nothing of the sensor
+// left behind under the new number, presses no key, and once the new one
+// answers its first poll runs: its threshold, speed and model are learnt
+// before its readings are judged, and it ends in normal mode.
+TEST_F(Monitor, ASwitchToASilentSensorShowsNothingOfTheOtherAndLearnsTheNewOneWhenItAnswers) {
+  SensorCount = 2;
+  sim::SimulatedLine& line =
+      connect({{.number = 5, .model = 16, .thresholdIndex = 10, .speedCode = 1, .letter = 3, .supplyRaw = 80,
+                .signalRaw = 70},
+               {.number = 9, .model = 19, .mode = 1, .thresholdIndex = 0, .speedCode = 4, .letter = 6,
+                .supplyRaw = 120, .signalRaw = 70}});
+  TfrmMain& m = *window_;
+  for (TComboBox* list : {m.cbAddress, m.cbStepAddress}) {
+    list->Clear();
+    list->Items().Add(QStringLiteral("  5"));
+    list->Items().Add(QStringLiteral("  9"));
+    list->SetItemIndex(0);
+  }
+  SensorFound = 1;
+  m.actOpros->Execute();
+  InfoThread->Start();
+  ASSERT_TRUE(waitFor([&] { return count(DisplayEvent::DeviceInfo) >= 1; }));
+  ASSERT_EQ(m.cZone1->ForeColor(), clYellow) << "70 is noise under 2.0 V";
+  ASSERT_EQ(m.StatusBar1->PanelText(0), MsgModel16);
+
+  line.setFault(9, {.kind = sim::Fault::Silence});
+  line.clearLog();
+  m.cbAddress->userChoose(1);
+  EXPECT_EQ(TheDevice->address, 9);
+  EXPECT_EQ(m.edAddr->Text(), "9");
+  EXPECT_EQ(m.StatusBar1->PanelText(2), MsgUniqueNumber + "9");
+  const auto nothingOfSensor5 = [&] {
+    EXPECT_EQ(m.StatusBar1->PanelText(0), QString()) << "no model";
+    EXPECT_EQ(m.edRxPower->Text(), QString());
+    EXPECT_EQ(m.edLetter->Text(), QString());
+    EXPECT_EQ(m.cbSpeed->ItemIndex(), -1);
+    EXPECT_TRUE(m.PaintBox1->Canvas().segments().empty()) << "no threshold line";
+  };
+  nothingOfSensor5();
+  const int lost = count(DisplayEvent::LinkLost);
+  ASSERT_TRUE(waitFor([&] { return count(DisplayEvent::LinkLost) >= lost + 2; }));
+  nothingOfSensor5();
+  EXPECT_EQ(m.lbStatus->Caption(), MsgLinkError);
+  for (const auto& f : line.frames()) EXPECT_NE(f.bytes, controlFrame(9, KeyMode)) << "no key pressed blind";
+  EXPECT_EQ(line.sensor(9)->mode, 1);
+
+  line.clearFault(9);
+  ASSERT_TRUE(waitFor([&] { return m.StatusBar1->PanelText(0) == MsgModel19; }));
+  EXPECT_EQ(TheDevice->thresholdRaw, sim::thresholdRawOfIndex(0));
+  EXPECT_EQ(m.cbSpeed->ItemIndex(), 2);
+  EXPECT_EQ(m.edLetter->Text(), "6");
+  EXPECT_EQ(m.edRxPower->Text(), ui::formatOneDecimal(supplyVoltsFromRaw(120)));
+  const int polls = count(DisplayEvent::DeviceInfo);
+  ASSERT_TRUE(waitFor([&] { return count(DisplayEvent::DeviceInfo) >= polls + 2; }));
+  ui::stopPollingThread();
+  EXPECT_EQ(line.sensor(9)->mode, 0) << "back in normal mode";
+  EXPECT_EQ(m.cZone1->ForeColor(), clRed) << "70 is above 1.0 V";
+  EXPECT_EQ(m.lbStatus->Caption(), MsgNormalNoise) << "judged against its own threshold";
+  EXPECT_FALSE(m.PaintBox1->Canvas().segments().empty());
 }
 
 }  // namespace

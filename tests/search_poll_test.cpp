@@ -5,6 +5,9 @@
 
 #include "lang/slots.h"
 
+#include <array>
+#include <functional>
+
 namespace search_test {
 namespace {
 
@@ -64,20 +67,71 @@ TEST_F(FirstPoll, TheModeCycleBringsTheSensorBackToNormalPastThreshold) {
   }
 }
 
-TEST_F(FirstPoll, AFailedFirstStatusReadKeepsTheValuesAndCyclesThreeTimes) {
-  sim::SimulatedLine& line = addLine({{.number = 6, .mode = 2, .speedCode = 4, .letter = 2, .supplyRaw = 40}});
-  line.setFault(6, {.kind = sim::Fault::BadCrc, .onlyCommand = CmdControl, .times = 1});
+// A lost reply never makes the cycle press a key blind: a key goes only
+// after a read that named the mode, a lost read is read again, and the
+// cycle ends when a read says normal mode after one said threshold mode.
+TEST_F(FirstPoll, ALostReplyLeavesTheSensorInNormalModeWithItsThreshold) {
+  const int thresholdKeyFrom[3] = {1, 0, 2};  // the key whose reply comes in threshold mode
+  struct Fault {
+    const char* what;
+    std::function<sim::FaultSpec(int mode)> spec;
+    std::array<int, 3> passes;  // from normal, adjustment, threshold
+    int extraReadAt;            // index of a status read sent again, -1 none
+  };
+  constexpr std::array<int, 3> kClean = {3, 2, 4};
+  const Fault faults[] = {
+      {"first status read unanswered",
+       [](int) { return sim::FaultSpec{.kind = sim::Fault::Silence, .onlyCommand = CmdControl, .times = 1}; }, kClean, 2},
+      {"first status read spoilt",
+       [](int) { return sim::FaultSpec{.kind = sim::Fault::BadCrc, .onlyCommand = CmdControl, .times = 1}; }, kClean, 2},
+      {"the key's reply in threshold mode spoilt",
+       [&](int mode) {
+         return sim::FaultSpec{.kind = sim::Fault::BadCrc, .times = 1, .onlyKey = KeyMode,
+                               .skip = thresholdKeyFrom[mode]};
+       },
+       kClean, -1},
+      // Pressed again after the read that says it did not act; from
+      // threshold mode that read gives the threshold, and one more key
+      // brings the sensor back.
+      {"the first key never reaches the sensor",
+       [](int) { return sim::FaultSpec{.kind = sim::Fault::Silence, .times = 1, .onlyKey = KeyMode}; }, {4, 3, 2},
+       -1},
+      {"the read after the first key spoilt",
+       [](int) { return sim::FaultSpec{.kind = sim::Fault::BadCrc, .times = 1, .afterModeKey = true}; }, kClean, 4},
+  };
+  for (int mode = 0; mode < 3; ++mode) {
+    for (const Fault& fault : faults) {
+      SCOPED_TRACE(std::string(fault.what) + ", from mode " + std::to_string(mode));
+      sim::SimulatedLine& line = addLine({{.number = 6, .mode = mode, .thresholdIndex = 7}});
+      line.setFault(6, fault.spec(mode));
+      openOn(line, 6);
+      TheDevice->thresholdRaw = 99;
+      poll();
+
+      std::vector<Frame> expected = pollFrames(6, fault.passes[mode]);
+      if (fault.extraReadAt >= 0) expected.insert(expected.begin() + fault.extraReadAt, controlFrame(6, KeyNone));
+      EXPECT_EQ(framesOf(line), expected);
+      EXPECT_EQ(line.sensor(6)->mode, 0) << "the sensor ends in normal mode";
+      EXPECT_EQ(TheDevice->thresholdRaw.load(), sim::thresholdRawOfIndex(7));
+      EXPECT_NE(window_->lbStatus->Caption(), MsgLinkError);
+    }
+  }
+}
+
+TEST_F(FirstPoll, ASensorThatStopsAnsweringGetsNoKeyAndTheLostLinkShows) {
+  sim::SimulatedLine& line = addLine({{.number = 6, .mode = 1, .speedCode = 4, .letter = 2, .supplyRaw = 40}});
+  line.setFault(6, {.kind = sim::Fault::Silence, .onlyCommand = CmdControl});
   openOn(line, 6);
-  TheDevice->letter = 5;
-  TheDevice->supplyVolts = 9.5f;
-  TheDevice->speedCode = 2;
-  ui::setFormatLocale(QLocale(QLocale::English));
+  window_->edLetter->SetText("5");
+  window_->edRxPower->SetText("9.5");
+  window_->cbSpeed->SetItemIndex(1);
   poll();
 
-  EXPECT_EQ(framesOf(line), pollFrames(6, 3));
-  EXPECT_EQ(TheDevice->letter.load(), 5);
-  EXPECT_EQ(TheDevice->supplyVolts.load(), 9.5f);
-  EXPECT_EQ(TheDevice->speedCode.load(), 2);
+  const Frame read = controlFrame(6, KeyNone);
+  EXPECT_EQ(framesOf(line), (std::vector<Frame>{identifyFrame(6), read, read, read, stateFrame(6)}));
+  EXPECT_EQ(line.sensor(6)->mode, 1) << "no key pressed blind";
+  EXPECT_EQ(window_->lbStatus->Caption(), MsgLinkError);
+  EXPECT_EQ(window_->shStatus->Brush().Color(), clGray);
   EXPECT_EQ(window_->edLetter->Text(), "5");
   EXPECT_EQ(window_->edRxPower->Text(), "9.5");
   EXPECT_EQ(window_->cbSpeed->ItemIndex(), 1);

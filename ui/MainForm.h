@@ -325,6 +325,11 @@ class TfrmMain : public TForm {
  private:
   void createControls();
   void bindEvents();
+
+  // The first poll of the sensor in hand got no reply to one of its reads:
+  // its threshold, speed and model are not known yet. The live display
+  // shows none of its readings and runs the poll again once it answers.
+  bool firstPollPending_ = false;
 };
 
 // ---------------------------------------------------------------- shared state
@@ -379,6 +384,8 @@ QString numberListEntry(int number);
 
 // The speed code of an item of a speed list; 0 for no item.
 std::uint8_t speedCodeOfItem(int item);
+// The item of a speed list for a speed code; -1 for a code no item has.
+int speedItemOfCode(int code);
 
 // The step keys that take the threshold `thresholdRaw` to the level pressed
 // at `pressY` on a threshold scale `height` pixels high (0: none).

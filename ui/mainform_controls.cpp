@@ -289,6 +289,10 @@ void TfrmMain::createControls() {
   // Only one of the three ranges can be chosen: a typed text is no speed the
   // sensor has, and choosing it would send it speed code 0.
   cbSpeed->SetStyle(csDropDownList);
+  // The speed goes to the sensor only when the installer picks it from the
+  // opened list: the focus reaches the list on its way through the column,
+  // and a stray arrow key, turn of the wheel or digit would send it.
+  cbSpeed->SetPickFromListOnly(true);
   sPanel9 = makePanel(sPanel2, "sPanel9", {0, 30, 320, 213}, alNone, bvRaised, Hand | Hidden);
   lbUst = makeLabel(sPanel9, "lbUst", {16, 22, 158, 50}, blackVerdana(18),
                     Centre | Wrap | FixedSize | Hand);

@@ -172,6 +172,7 @@ void setDisplayObserver(DisplayObserver observer) { displayObserver() = std::mov
 
 void TfrmMain::ShowLineState() {
   enterDisplay("ShowLineState", ui::DisplayEvent::LineState);
+  if (firstPollPending_) return;
   const VELMTARVEK1& d = *TheDevice;
   if (d.reportedMode != ModeNormal) return;
   switch (d.lineState) {
@@ -322,6 +323,16 @@ void showStepLineState(TfrmMain& m, const VELMTARVEK1& d, const StepLook& before
 
 void TfrmMain::ShowDeviceInfo() {
   enterDisplay("ShowDeviceInfo", ui::DisplayEvent::DeviceInfo);
+  if (firstPollPending_) {
+    // The sensor answers after its first poll went unanswered: that poll
+    // runs now, before any of its readings is judged against a threshold
+    // it has not told; the readings taken before it are dropped.
+    ui::PollingHold hold;
+    actOpros->Execute();
+    // Whatever screen stands was laid out for none of its readings.
+    TheDevice->layoutMode = ModeUnknown;
+    return;
+  }
   VELMTARVEK1& d = *TheDevice;
   // A good reply after a lost link: header and footer show again what the
   // loss covered, unless the line state has repainted them already (the
@@ -434,6 +445,11 @@ void TfrmMain::ShowDeviceInfo() {
     HideCaret(edRxPower);
     LastSupplyBand = SupplyBand;
   }
+
+  // The speed list shows the speed the sensor reports, unless the installer
+  // is choosing in it.
+  if (const int item = ui::speedItemOfCode(d.speedCode); item >= 0 && !cbSpeed->DroppedDown())
+    cbSpeed->SetItemIndex(item);
 
   // The next reading compares its mode with the last one that was named.
   d.layoutMode = d.lastMode.load();

@@ -46,6 +46,29 @@ void clearSelection(TEdit* edit) {
   HideCaret(edit);
 }
 
+// What the monitor shows of the sensor left behind, and what the device
+// holds of it, goes before another sensor takes its place: until the new
+// one answers, its number stands beside no model, threshold, speed, supply
+// or letter of another.
+void forgetSensor(TfrmMain& m) {
+  VELMTARVEK1& d = *TheDevice;
+  d.letter = 0;
+  d.supplyVolts = 0.0f;
+  d.speedCode = 0;
+  d.rawValue = 0;
+  d.thresholdRaw = 0;
+  d.acceptedThreshold = 0;
+  d.drawnThreshold = 255;
+  d.lineState = LineThird;
+  d.reportedMode = ModeNone;
+  m.StatusBar1->setPanelText(0, QString());
+  for (TEdit* edit : {m.edRxPower, m.edLetter, m.edValue}) edit->SetText(QString());
+  m.edRxPower->SetColor(0xF2F2F2);
+  m.cbSpeed->SetItemIndex(-1);
+  m.cZone1->SetProgress(0);
+  m.PaintBox1->Repaint();  // without its threshold line
+}
+
 }  // namespace
 
 void ui::setSoundPlayer(SoundPlayer player) {
@@ -53,6 +76,12 @@ void ui::setSoundPlayer(SoundPlayer player) {
 }
 
 std::uint8_t ui::speedCodeOfItem(int item) { return item >= 0 && item < 3 ? SpeedCodes[item] : 0; }
+
+int ui::speedItemOfCode(int code) {
+  for (int item = 0; item < 3; ++item)
+    if (SpeedCodes[item] == code) return item;
+  return -1;
+}
 
 int ui::scaleClickStepCount(int height, int pressY, int thresholdRaw) {
   // The 350-pixel scales show 0 to 3 V; thresholds are whole tenths from
@@ -178,8 +207,14 @@ void TfrmMain::StepThreshold(int count, TProgressBar* bar) {
 
 void TfrmMain::cbSpeedChange(TObject* /*Sender*/) {
   unsigned char reply[ExchangeResultSize] = {};
-  if (TheDevice->SendSpeed(TheDevice->address, ControlParam, ui::speedCodeOfItem(cbSpeed->ItemIndex()), reply) == 0)
-    storeStatus(*TheDevice, reply, StoreRawValue);
+  if (TheDevice->SendSpeed(TheDevice->address, ControlParam, ui::speedCodeOfItem(cbSpeed->ItemIndex()), reply) == 0) {
+    storeStatus(*TheDevice, reply, StoreRawValue | StoreSpeed);
+    return;
+  }
+  // The list shows the speed the sensor has, not the one it did not take;
+  // should the request have reached it after all, the next reading says so.
+  cbSpeed->SetItemIndex(ui::speedItemOfCode(TheDevice->speedCode));
+  ShowFooterLinkLost();
 }
 
 void TfrmMain::cbAddressChange(TObject* /*Sender*/) {
@@ -191,6 +226,7 @@ void TfrmMain::cbAddressChange(TObject* /*Sender*/) {
   // the mode keys of that first poll show no step screen, and a reading of
   // the sensor left behind shows nothing.
   ui::PollingHold hold;
+  forgetSensor(*this);
   SwitchSensor(cbAddress, cbStepAddress);
   actOpros->Execute();
 }

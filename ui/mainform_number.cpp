@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -195,9 +196,10 @@ void confirmNumber(TfrmMain& m, const NumberChange& v) {
     list->Items().Add(ui::numberListEntry(number));
     list->SetItemIndex(list->Items().Count() - 1);
   }
-  v.edit->SetText(QString::number(number));
-  // The wizard writes panel 2 itself at every step.
-  if (!v.wizard) m.StatusBar1->setPanelText(2, MsgUniqueNumber + QString::number(number));
+  // Every place that shows the number shows the one the sensor has now:
+  // the monitor's edit, too, is seen again after the wizard.
+  for (TEdit* edit : {m.edAddr, m.edStepAddr}) edit->SetText(QString::number(number));
+  m.StatusBar1->setPanelText(2, MsgUniqueNumber + QString::number(number));
 }
 
 void cancelNumber(const NumberChange& v) {

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <initializer_list>
+#include <optional>
 
 #include "lang/language.h"
 #include "lang/model_table.h"
@@ -23,6 +24,7 @@
 #include "ui/Mastersettingform.h"
 #include "ui/convert.h"
 #include "ui/format.h"
+#include "ui/mode_keys.h"
 #include "ui/search.h"
 
 std::vector<int> PortNumbers;
@@ -334,12 +336,10 @@ void TfrmMain::actOprosExecute(TObject* /*Sender*/) {
       if (const QString* model = lang::modelSlot(reply[1])) StatusBar1->setPanelText(0, *model);
   }
 
-  int startMode = -1;  // no value while the first status read has failed
-  {
-    unsigned char reply[ExchangeResultSize] = {};
-    if (device.SendControl(address, ControlParam, KeyNone, reply) == 0)
-      startMode = storeStatus(device, reply, StoreRawValue | StoreLetter | StoreSupply | StoreSpeed).modeBits;
-  }
+  // The first status read, sent again when its reply is lost: it tells the
+  // mode the cycle below starts from, and no key goes before a read has.
+  const std::optional<StatusReading> start =
+      ui::readStatusRetrying(StoreRawValue | StoreLetter | StoreSupply | StoreSpeed);
 
   {
     unsigned char reply[ExchangeResultSize] = {};
@@ -379,6 +379,13 @@ void TfrmMain::actOprosExecute(TObject* /*Sender*/) {
       break;
   }
 
+  // Without a reply the edits keep what they show: nothing after a change
+  // of sensor, never a value of the sensor before.
+  if (!start) {
+    firstPollPending_ = true;
+    ShowFooterLinkLost();
+    return;
+  }
   edLetter->SetText(QString::number(device.letter));
   edRxPower->SetText(ui::formatOneDecimal(device.supplyVolts));
   switch (device.speedCode) {
@@ -387,20 +394,23 @@ void TfrmMain::actOprosExecute(TObject* /*Sender*/) {
     case 4: cbSpeed->SetItemIndex(2); break;
     default: break;
   }
+  if (start->modeBits == ModeBitsThreshold)
+    device.thresholdRaw = static_cast<std::uint8_t>(start->rawValue & 0xFF);
 
-  // The mode key steps normal -> adjustment -> threshold -> normal. These
-  // counts bring the sensor back to normal from any of the three modes and
-  // pass threshold mode on the way, where the reply carries the threshold.
-  const int passes = startMode == ModeBitsThreshold ? 4 : startMode == ModeBitsAdjustment ? 2 : 3;
-  int modeBits = startMode;
-  for (int pass = 0; pass < passes; ++pass) {
-    unsigned char keyReply[ExchangeResultSize] = {};
-    if (device.SendControl(address, ControlParam, KeyMode, keyReply) == 0)
-      modeBits = storeStatus(device, keyReply, StoreRawValue).modeBits;
-    if (modeBits == ModeBitsThreshold)
-      device.thresholdRaw = static_cast<std::uint8_t>(device.rawValue & 0xFF);
-    unsigned char readReply[ExchangeResultSize] = {};
-    if (device.SendControl(address, ControlParam, KeyNone, readReply) == 0)
-      modeBits = storeStatus(device, readReply, StoreRawValue).modeBits;
-  }
+  // The mode key steps normal -> adjustment -> threshold -> normal. The
+  // sensor goes round until a read says it is back in normal mode after one
+  // said threshold mode, where the replies carry the threshold: from normal
+  // mode three keys, from adjustment two, from threshold four. A sensor
+  // that names no mode gets one full turn, which leaves it where it was.
+  const int bits = start->modeBits;
+  const bool namesMode = bits == ModeBitsNormal || bits == ModeBitsAdjustment || bits == ModeBitsThreshold;
+  ui::ModeRun run;
+  run.startBits = bits;
+  run.throughThreshold = true;
+  run.maxPresses = namesMode ? 4 * ui::kModeTries : 3;
+  const ui::ModeRunEnd end = ui::runModeKeys(run);
+  // A lost reply leaves the poll unfinished: it runs again once the sensor
+  // answers (ShowDeviceInfo).
+  firstPollPending_ = end == ui::ModeRunEnd::NoReply;
+  if (end == ui::ModeRunEnd::NoReply || (end == ui::ModeRunEnd::OutOfPresses && namesMode)) ShowFooterLinkLost();
 }

@@ -19,6 +19,7 @@
 #include "ui/MainForm.h"
 #include "ui/TestThread.h"
 #include "ui/format.h"
+#include "ui/mode_keys.h"
 #include "ui/scale.h"
 
 namespace {
@@ -93,10 +94,6 @@ constexpr const char* kSensorLeftNormal = "wizardSensorLeftNormal";
 bool sensorMayBeOutOfNormal(const TfrmMain& m) { return m.property(kSensorLeftNormal).toBool(); }
 void setSensorMayBeOutOfNormal(TfrmMain& m, bool may) { m.setProperty(kSensorLeftNormal, may); }
 
-// Mode keys and status reads the return to normal mode spends before it
-// gives up.
-constexpr int kBackToNormalTries = 3;
-
 // What a step shows in the work area.
 std::vector<TControl*> stepControls(TfrmMain& m, int step) {
   switch (step) {
@@ -153,36 +150,14 @@ void modeKey() {
   TheDevice->SendControl(TheDevice->address, ControlParam, KeyMode, reply);
 }
 
-// The mode bits of a status read, read again when the reply is lost; none
-// when no read of the allowed tries was answered.
-std::optional<int> readModeBits() {
-  for (int read = 0; read < kBackToNormalTries; ++read) {
-    unsigned char reply[ExchangeResultSize] = {};
-    if (statusRead(reply)) return storeStatus(*TheDevice, reply, StoreRawValue).modeBits;
-  }
-  return std::nullopt;
-}
-
 // Brings the sensor in hand back to normal mode with the mode key and tells
-// whether a status read says it is there. A key goes only after a read that
-// reported another mode: when a reply is lost the key before it may well
-// have acted, and one more press would take the sensor out of normal mode
-// again. `pressFirst`: the sensor is known to be out of normal mode, so the
-// first key needs no read before it.
+// whether a status read says it is there. `pressFirst`: the sensor is known
+// to be out of normal mode, so the first key needs no read before it.
 bool backToNormal(bool pressFirst) {
-  bool press = pressFirst;
-  for (int presses = 0;;) {
-    if (press) {
-      if (presses == kBackToNormalTries) return false;
-      modeKey();
-      ++presses;
-      TThread::Sleep(ui::timing().modeKeyPauseMs);
-    }
-    const std::optional<int> mode = readModeBits();
-    if (!mode) return false;
-    if (*mode == ModeBitsNormal) return true;
-    press = true;
-  }
+  ui::ModeRun run;
+  if (pressFirst) run.startBits = ui::kOutOfNormal;
+  run.pauseMs = ui::timing().modeKeyPauseMs;
+  return ui::runModeKeys(run) == ui::ModeRunEnd::Normal;
 }
 
 // Two mode keys with their pauses, the step's timer off meanwhile; the

@@ -188,8 +188,11 @@ struct SimulatedLine::Impl {
 
     FaultSpec fault;
     if (auto it = faults.find(responder->number); it != faults.end() &&
-        (it->second.onlyCommand < 0 || it->second.onlyCommand == frame[1])) {
-      if (it->second.afterModeKey) {
+        (it->second.onlyCommand < 0 || it->second.onlyCommand == frame[1]) &&
+        (it->second.onlyKey < 0 || (frame[1] == CmdControl && frame[3] == it->second.onlyKey))) {
+      if (it->second.skip > 0) {
+        --it->second.skip;
+      } else if (it->second.afterModeKey) {
         if (frame[1] == CmdControl && frame[3] == 2)
           it->second.afterModeKey = false;
       } else {

@@ -67,6 +67,8 @@ struct FaultSpec {
   // through, and acts from the request after it: a key that reached the
   // sensor and a lost reply to the status read that follows.
   bool afterModeKey = false;
+  int onlyKey = -1;  // when >= 0, only control requests with this key byte (2: the mode key)
+  int skip = 0;      // requests that the fault would affect let through unharmed before it acts
 };
 
 // A request frame the line received (valid CRC and a known command).

@@ -1,0 +1,70 @@
+#include "ui/mode_keys.h"
+
+#include "link/frames.h"
+#include "platform/vcl_thread.h"
+
+namespace ui {
+
+namespace {
+
+bool namesMode(int bits) { return bits == ModeBitsNormal || bits == ModeBitsAdjustment || bits == ModeBitsThreshold; }
+
+void takeThreshold(int rawValue) { TheDevice->thresholdRaw = static_cast<std::uint8_t>(rawValue & 0xFF); }
+
+// One press of the mode key. Where the sensor went is left to the read
+// that follows; `learn`: the reply's raw value is kept, and a reply given in
+// threshold mode gives the threshold.
+void pressModeKey(bool learn) {
+  unsigned char reply[ExchangeResultSize] = {};
+  if (TheDevice->SendControl(TheDevice->address, ControlParam, KeyMode, reply) != 0 || !learn) return;
+  const StatusReading r = storeStatus(*TheDevice, reply, StoreRawValue);
+  if (r.modeBits == ModeBitsThreshold) takeThreshold(r.rawValue);
+}
+
+}  // namespace
+
+std::optional<StatusReading> readStatusRetrying(unsigned fields) {
+  for (int read = 0; read < kModeTries; ++read) {
+    unsigned char reply[ExchangeResultSize] = {};
+    if (TheDevice->SendControl(TheDevice->address, ControlParam, KeyNone, reply) == 0)
+      return storeStatus(*TheDevice, reply, fields);
+  }
+  return std::nullopt;
+}
+
+ModeRunEnd runModeKeys(const ModeRun& run) {
+  int bits = 0;
+  if (run.startBits) {
+    bits = *run.startBits;
+  } else {
+    const std::optional<StatusReading> first = readStatusRetrying(StoreRawValue);
+    if (!first) return ModeRunEnd::NoReply;
+    bits = first->modeBits;
+  }
+
+  bool passedThreshold = false;
+  int presses = 0;
+  int stepPresses = 0;  // presses since the sensor last went on to another mode
+  for (;;) {
+    if (bits == ModeBitsNormal && (passedThreshold || !run.throughThreshold)) return ModeRunEnd::Normal;
+    // A sensor that answers and stays where it was did not take the key:
+    // a few more presses, then the run gives up rather than hold the
+    // window for ever.
+    if (presses == run.maxPresses || stepPresses == kModeTries) return ModeRunEnd::OutOfPresses;
+    pressModeKey(run.throughThreshold);
+    ++presses;
+    ++stepPresses;
+    if (run.pauseMs > 0) TThread::Sleep(run.pauseMs);
+
+    const std::optional<StatusReading> read = readStatusRetrying(StoreRawValue);
+    if (!read) return ModeRunEnd::NoReply;
+    if (run.throughThreshold && read->modeBits == ModeBitsThreshold) {
+      takeThreshold(read->rawValue);
+      passedThreshold = true;
+    }
+    if (namesMode(read->modeBits) && read->modeBits != bits) stepPresses = 0;
+    bits = read->modeBits;
+  }
+}
+
+}  // namespace ui

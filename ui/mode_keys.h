@@ -1,0 +1,49 @@
+#pragma once
+// Stepping the sensor in hand through its modes with the mode key, told by
+// status reads: the way back to normal mode that the wizard's finish and
+// its change of sensor take, and the first poll's turn through threshold
+// mode. Runs on the user-interface thread and blocks it.
+//
+// A key goes only after a read that said where the sensor was: a lost reply
+// does not mean the key was lost, and a key pressed blind may take the
+// sensor out of normal mode again.
+
+#include <optional>
+
+#include "link/device.h"
+
+namespace ui {
+
+// Tries of a status read whose reply is lost, and presses of one step of
+// the mode key (from the mode a read named to the next one) that the sensor
+// does not take, before the run gives up.
+inline constexpr int kModeTries = 3;
+
+// A status read of the sensor in hand, sent again when its reply is lost
+// (kModeTries in all); the reply's `fields` are stored. None when no try
+// was answered.
+std::optional<StatusReading> readStatusRetrying(unsigned fields);
+
+struct ModeRun {
+  // The mode bits the last read named before the run; none: the run reads
+  // first. kOutOfNormal: the sensor is known to be out of normal mode, so
+  // the first key goes without a read before it.
+  std::optional<int> startBits;
+  // Normal mode counts only once a read in the run has said threshold mode;
+  // every reply given in threshold mode (key or read) gives the threshold,
+  // and the keys' replies give the raw value.
+  bool throughThreshold = false;
+  int maxPresses = kModeTries;  // presses in all
+  int pauseMs = 0;              // after each press
+};
+inline constexpr int kOutOfNormal = -1;
+
+enum class ModeRunEnd {
+  Normal,       // a read said normal mode (after threshold mode, when asked)
+  NoReply,      // no try of a read was answered
+  OutOfPresses, // the presses ran out, each read answered
+};
+
+ModeRunEnd runModeKeys(const ModeRun& run);
+
+}  // namespace ui
