@@ -206,7 +206,10 @@ TEST_F(PollWindow, ALineThatGoesAwayComesBackBehindItsName) {
   InfoThread->Start();
   ASSERT_TRUE(waitFor([&] { return window_->lbState->Caption() == MsgNorm; }));
 
+  // Pulled: udev takes the link away with the device. (The old pty's
+  // number may soon serve another program's line.)
   first->hangUp();
+  link.remove();
   ASSERT_TRUE(waitFor([&] { return count(DisplayEvent::LinkLost) >= 1; }));
   first.reset();
   events.clear();

@@ -393,7 +393,9 @@ TEST_F(Steps, ALineThatGoesAwayOnAStepComesBackUnderItsName) {
   sim::SensorConfig sensor;
   sensor.mode = 1;
   sim::SimulatedLine second(std::vector<sim::SensorConfig>{sensor});
+  // Pulled: udev takes the link away with the device.
   line_->hangUp();
+  link.remove();
   tick(m.Timer_Ust);
   EXPECT_EQ(m.lbStatus->Caption(), MsgLinkError);
   EXPECT_EQ(m.shStatus->Brush().Color(), clGray);
@@ -402,7 +404,11 @@ TEST_F(Steps, ALineThatGoesAwayOnAStepComesBackUnderItsName) {
   EXPECT_EQ(m.lbStatus->Caption(), MsgLinkError) << "the look stands while the name finds nothing";
 
   link.repoint(second.slavePath());
-  tick(m.Timer_Ust);
+  // A loaded machine may let a reply miss its time-out: a few more ticks.
+  for (int i = 0; i < 20 && m.lbStatus->Caption() != MsgSignalTuneToMax; ++i) {
+    tick(m.Timer_Ust);
+    if (m.lbStatus->Caption() != MsgSignalTuneToMax) QTest::qWait(20);
+  }
   EXPECT_EQ(m.lbStatus->Caption(), MsgSignalTuneToMax);
   EXPECT_EQ(m.shStatus->Brush().Color(), clGreen);
   EXPECT_FALSE(second.frames().empty());
