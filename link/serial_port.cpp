@@ -49,6 +49,7 @@ void SerialPort::Init() {
   std::lock_guard lock(exchangeLock);
   const int fd = portHandle.exchange(ClosedHandle);
   platform::serialClose(fd);
+  lost = false;
   portName.clear();
   portNumber = 0;
   baudIndex = 3;
@@ -62,6 +63,7 @@ void SerialPort::Init() {
 int SerialPort::Configure(const PortSettings& settings) {
   std::lock_guard lock(exchangeLock);
   platform::serialClose(portHandle.exchange(ClosedHandle));
+  lost = false;
   portName = settings.portName != nullptr ? settings.portName : "";
   portNumber = settings.portNumber;
   baudIndex = settings.baudIndex;
@@ -72,10 +74,7 @@ int SerialPort::Configure(const PortSettings& settings) {
   return 0;
 }
 
-int SerialPort::Open() {
-  std::lock_guard lock(exchangeLock);
-  // Opening twice would leak the first descriptor and keep the line locked.
-  platform::serialClose(portHandle.exchange(ClosedHandle));
+int SerialPort::openConfigured() {
   const int fd = platform::serialOpenExclusive(portName.c_str());
   if (fd < 0)
     return -1;
@@ -83,6 +82,17 @@ int SerialPort::Open() {
   // exchanges then fail or succeed on their own.
   platform::serialSetLine(fd, lineSettingsFor(baudIndex, parity, stopBits));
   platform::serialPurge(fd, true, false);
+  return fd;
+}
+
+int SerialPort::Open() {
+  std::lock_guard lock(exchangeLock);
+  // Opening twice would leak the first descriptor and keep the line locked.
+  platform::serialClose(portHandle.exchange(ClosedHandle));
+  lost = false;
+  const int fd = openConfigured();
+  if (fd < 0)
+    return -1;
   portHandle = fd;
   return 0;
 }
@@ -90,14 +100,48 @@ int SerialPort::Open() {
 int SerialPort::Close() {
   std::lock_guard lock(exchangeLock);
   platform::serialClose(portHandle.exchange(ClosedHandle));
+  lost = false;
   return 0;
 }
 
+// Called by the transfers, which run under `exchangeLock` (the exchanges
+// take it), so no other exchange uses the descriptor meanwhile. Keeping the
+// dead descriptor would also keep the device's name: a pulled ttyUSB0
+// held open makes the new adapter ttyUSB1.
+void SerialPort::dropVanished(int fd) {
+  int expected = fd;
+  if (!portHandle.compare_exchange_strong(expected, ClosedHandle))
+    return;
+  platform::serialClose(fd);
+  lastReopenTry = reopenClock();
+  lost = true;
+}
+
+// The first try comes one interval after the loss: the device that went
+// has not come back sooner, and a name that lingers for a moment (udev
+// removes it after the hang-up) would only be found dead again.
+void SerialPort::reopenIfDue() {
+  if (!lost.load() || portHandle.load() != ClosedHandle)
+    return;
+  const std::uint32_t now = reopenClock();
+  const std::uint32_t interval = static_cast<std::uint32_t>(reopenIntervalMs > 0 ? reopenIntervalMs : 0);
+  if (now - lastReopenTry.load() < interval)
+    return;
+  lastReopenTry = now;
+  const int fd = openConfigured();
+  if (fd < 0)
+    return;
+  portHandle = fd;
+  lost = false;
+}
+
 int SerialPort::Write(const unsigned char* data, int& count) {
+  reopenIfDue();
   while (TickCount() - lastActivity.load() < static_cast<std::uint32_t>(writePauseMs > 0 ? writePauseMs : 0))
     platform::sleepMs(1);
 
   int result = -1;
+  int gone = ClosedHandle;
   {
     std::lock_guard lock(writeLock);
     const int fd = portHandle.load();
@@ -112,8 +156,12 @@ int SerialPort::Write(const unsigned char* data, int& count) {
       const auto status = platform::serialWrite(fd, data, size, timeoutMs + static_cast<int>(size), written);
       count = static_cast<int>(written);
       result = status == platform::IoStatus::Ok ? 0 : -1;
+      if (result != 0)
+        gone = fd;
     }
   }
+  if (gone != ClosedHandle)
+    dropVanished(gone);
   lastActivity = TickCount();
   return result;
 }
@@ -127,5 +175,12 @@ int SerialPort::Read(unsigned char* buffer, int count, int& got) {
   std::size_t n = 0;
   const auto status = platform::serialRead(fd, buffer, size, timeoutMs, timeoutMs + static_cast<int>(size), n);
   got = static_cast<int>(n);
-  return status == platform::IoStatus::Ok ? 0 : -1;
+  // A line that hangs up fails the read; one whose device node went
+  // without a hang-up only stays quiet, so a read that brought nothing
+  // looks whether the line is still there.
+  if (status != platform::IoStatus::Ok || (n == 0 && size > 0 && platform::serialLineGone(fd))) {
+    dropVanished(fd);
+    return -1;
+  }
+  return 0;
 }

@@ -5,6 +5,13 @@
 // then Close or another Configure. Every exchange holds `exchangeLock` from
 // the purge of its request to the end of its reply read, so two threads that
 // share the port never interleave their frames.
+//
+// A line that goes away under the open port (the adapter pulled, the
+// simulator ended) is closed at the transfer that finds it gone, and the
+// same name is opened again, with the same settings and checks, at the
+// first write after each `reopenIntervalMs`: a new device under that name
+// (udev's by-id link, the same ttyUSB0) is served without a restart.
+// Meanwhile every exchange fails at once, as on a closed port.
 
 #include <atomic>
 #include <cstdint>
@@ -51,27 +58,34 @@ public:
   // Opens the configured path for this program alone, sets 8 data bits, the
   // baud rate, parity and stop bits, raw binary mode and the time-outs, and
   // clears the receive buffer. 0 opened, -1 not opened (no path, no device,
-  // or held by another program).
+  // no terminal, the user's own terminal, or held by another program).
   int Open();
 
-  // Closes the handle if open. Always 0; the path copy stays.
+  // Closes the handle if open, putting back the line's settings from before
+  // the open; a vanished line is no longer tried. Always 0; the path copy
+  // stays.
   int Close();
 
-  // Waits out the write pause, then under `writeLock` purges the port (stale
-  // bytes from the line are dropped) and writes the frame. `count` is read
-  // and then set to the number of bytes that left. 0 written (also when the
-  // time-out let fewer bytes out), -1 port not open or the system write
-  // failed. Sets `lastActivity` in every case.
+  // On a line that went away, first tries the name again when the interval
+  // has passed. Waits out the write pause, then under `writeLock` purges the
+  // port (stale bytes from the line are dropped) and writes the frame.
+  // `count` is read and then set to the number of bytes that left. 0 written
+  // (also when the time-out let fewer bytes out), -1 port not open or the
+  // system write failed (a line found gone is closed). Sets `lastActivity`
+  // in every case.
   int Write(const unsigned char* data, int& count);
 
   // Reads up to `count` bytes into `buffer`. Ends when `count` bytes came,
   // when timeoutMs + count ms have passed, or when more than timeoutMs pass
   // between two bytes after the first one. 0 with `got` bytes (fewer than
-  // asked on a time-out, possibly none); -1 when the port is not open, the
-  // line hung up or an I/O error occurred (`got` then holds what came before).
+  // asked on a time-out, possibly none); -1 when the port is not open, or the
+  // line hung up, failed or lost its device node (`got` then holds what came
+  // before); such a line is closed.
   int Read(unsigned char* buffer, int count, int& got);
 
   bool isOpen() const { return portHandle.load() != ClosedHandle; }
+  // Whether the open line went away and its name is being tried again.
+  bool lineLost() const { return lost.load(); }
 
   // Fields. Configure, Open and Close take `exchangeLock`, so an exchange on
   // another thread never sees them change half-way.
@@ -86,9 +100,25 @@ public:
   std::atomic<std::uint32_t> lastActivity{0}; // end of the last write or 8-byte reply read
   std::mutex writeLock;                       // the purge and the write of one frame
 
+  // The least time between two tries of a vanished line's name, and the
+  // clock it is measured on (tests put in their own).
+  int reopenIntervalMs = 1000;
+  std::uint32_t (*reopenClock)() = &TickCount;
+
   // Held by each exchange from its purge and write to the end of its reply
   // read. Never held while waiting for the user-interface thread.
   std::mutex exchangeLock;
+
+private:
+  // Open's work on the configured path: the descriptor, or -1.
+  int openConfigured();
+  // Closes `fd` as a vanished line when it is still the port's, and starts
+  // trying its name again.
+  void dropVanished(int fd);
+  void reopenIfDue();
+
+  std::atomic<bool> lost{false};
+  std::atomic<std::uint32_t> lastReopenTry{0};
 };
 
 extern SerialPort* ThePort;          // made at start-up, lives until the process ends

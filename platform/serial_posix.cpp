@@ -15,6 +15,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -23,37 +24,72 @@ namespace platform {
 
 namespace {
 
-// The lines this process holds in exclusive mode, each as descriptor + 1 so
-// that the zero of static storage means a free place. An end that skips the
-// normal close (Qt leaves through exit() when the display connection
-// breaks, as at a logout) would leave the mode set for every later
-// unprivileged opener; the epilogue drops it on the way out.
-std::atomic<int> gHeldLines[8];
+// The lines this process holds, with the settings each had before we
+// changed them, so the close puts them back as terminal programs do: a
+// line is never left in raw mode at our speed for the next program, nor
+// for the user's shell. A slot's state is 0 when free, -1 while it is
+// being filled or emptied, and descriptor + 1 while held. An end that
+// skips the normal close (Qt leaves through exit() when the display
+// connection breaks, as at a logout) would leave the mode set for every
+// later unprivileged opener and the line raw; the epilogue puts both back
+// on the way out. The table is fixed and its slots lock-free, so the
+// epilogue needs no lock that a thread ended by exit() might hold.
+struct HeldLine {
+  std::atomic<int> state{0};
+  termios saved{};
+};
+constexpr int HeldLineSlots = 64;
+HeldLine gHeldLines[HeldLineSlots];
 
-void dropHeldModes() {
+void putBack(int fd, const termios& saved) {
+  // A vanished line refuses both; nothing is left to put back then.
+  tcsetattr(fd, TCSANOW, &saved);
+  ioctl(fd, TIOCNXCL);
+}
+
+void putBackHeldLines() {
   for (auto& held : gHeldLines) {
-    const int plusOne = held.exchange(0);
-    if (plusOne > 0)
-      ioctl(plusOne - 1, TIOCNXCL);
+    int plusOne = held.state.load();
+    if (plusOne > 0 && held.state.compare_exchange_strong(plusOne, -1))
+      putBack(plusOne - 1, held.saved);
   }
 }
 
-void rememberHeld(int fd) {
-  static const bool registered = std::atexit(dropHeldModes) == 0;
+bool rememberHeld(int fd, const termios& saved) {
+  static const bool registered = std::atexit(putBackHeldLines) == 0;
   (void)registered;
   for (auto& held : gHeldLines) {
     int expected = 0;
-    if (held.compare_exchange_strong(expected, fd + 1))
-      return;
+    if (held.state.compare_exchange_strong(expected, -1)) {
+      held.saved = saved;
+      held.state.store(fd + 1);
+      return true;
+    }
   }
+  return false;
 }
 
-void forgetHeld(int fd) {
+// Frees the slot of `fd`; true with the settings to put back when it had one.
+bool forgetHeld(int fd, termios& saved) {
   for (auto& held : gHeldLines) {
     int expected = fd + 1;
-    if (held.compare_exchange_strong(expected, 0))
-      return;
+    if (held.state.compare_exchange_strong(expected, -1)) {
+      saved = held.saved;
+      held.state.store(0);
+      return true;
+    }
   }
+  return false;
+}
+
+// Whether the open terminal is this process's controlling terminal, under
+// whatever name it was opened (its /dev/pts/N, a link to it). The kernel
+// answers TIOCGSID on a terminal's own side only for the caller's
+// controlling terminal, so no name and no /proc entry is compared, and a
+// process without one gets no for every line.
+bool isControllingTerminal(int fd) {
+  pid_t session = 0;
+  return ioctl(fd, TIOCGSID, &session) == 0 && session == ::getsid(0);
 }
 
 std::optional<speed_t> speedOf(int baud) {
@@ -91,6 +127,16 @@ void waitDrained(int fd, const Deadline& deadline) {
 
 } // namespace
 
+// /dev/tty is 5:0, the console 5:1, the virtual consoles 4:0 to 4:63; the
+// UARTs /dev/ttyS* share major 4 from minor 64 on. Requests written to a
+// console land on a screen, and the shell there would be left in raw mode
+// at 1200 baud.
+bool isConsoleDevice(dev_t device) {
+  const unsigned maj = major(device);
+  const unsigned min = minor(device);
+  return (maj == 5 && (min == 0 || min == 1)) || (maj == 4 && min < 64);
+}
+
 int baudOf(speed_t speed) {
   switch (speed) {
   case B1200: return 1200;
@@ -114,7 +160,7 @@ int serialOpenExclusive(const char* path) {
   // writer waiting on it; the look at the open descriptor is the one that
   // counts, since the name may have changed in between.
   struct stat named {};
-  if (::stat(path, &named) != 0 || !S_ISCHR(named.st_mode))
+  if (::stat(path, &named) != 0 || !S_ISCHR(named.st_mode) || isConsoleDevice(named.st_rdev))
     return -1;
   // Non-blocking, so neither the open nor a read waits for a carrier line;
   // every wait goes through poll with a deadline. Without privilege the
@@ -125,7 +171,7 @@ int serialOpenExclusive(const char* path) {
   struct stat opened {};
   termios tio{};
   if (::fstat(fd, &opened) != 0 || !S_ISCHR(opened.st_mode) || opened.st_rdev != named.st_rdev ||
-      ::tcgetattr(fd, &tio) != 0) {
+      ::tcgetattr(fd, &tio) != 0 || isControllingTerminal(fd)) {
     ::close(fd);
     return -1;
   }
@@ -154,18 +200,37 @@ int serialOpenExclusive(const char* path) {
     ::close(fd);
     return -1;
   }
-  rememberHeld(fd);
+  // A line whose settings could not be kept for the close is not taken:
+  // it would be left changed.
+  if (!rememberHeld(fd, tio)) {
+    if (wasExclusive == 0)
+      ioctl(fd, TIOCNXCL);
+    ::close(fd);
+    return -1;
+  }
   return fd;
 }
 
 void serialClose(int fd) {
   if (fd < 0)
     return;
-  forgetHeld(fd);
-  // The mode belongs to the terminal, not to the descriptor; a pty keeps it
-  // after the close unless it is dropped here.
-  ioctl(fd, TIOCNXCL);
+  // The settings and the mode belong to the terminal, not to the
+  // descriptor: a serial line keeps both for its next opener, a pty while
+  // its other end is open, unless they are put back here.
+  termios saved{};
+  if (forgetHeld(fd, saved))
+    putBack(fd, saved);
+  else
+    ioctl(fd, TIOCNXCL);
   ::close(fd);
+}
+
+bool serialLineGone(int fd) {
+  pollfd p{fd, 0, 0};
+  if (::poll(&p, 1, 0) < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
+    return true;
+  struct stat st {};
+  return ::fstat(fd, &st) != 0 || st.st_nlink == 0;
 }
 
 bool applyLineSettings(termios& tio, const LineSettings& settings) {

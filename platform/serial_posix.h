@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <sys/types.h>
 #include <termios.h>
 
 namespace platform {
@@ -27,11 +28,27 @@ struct LineSettings {
 // left behind by a program that ended without dropping it. When some
 // processes cannot be looked into, the mode is still taken as theirs.
 // Anything but a terminal (a character device that answers tcgetattr) is
-// refused untouched. -1 on failure.
+// refused untouched, and so are the user's own terminals: /dev/tty, the
+// console, the virtual consoles and this process's controlling terminal
+// under any name. The line's settings at the open are kept for the close.
+// -1 on failure.
 int serialOpenExclusive(const char* path);
 
-// Drops the exclusive mode and closes. Safe on -1.
+// Whether a device number is one of the user's own terminals whatever name
+// reaches it: /dev/tty (the caller's controlling terminal under a name of
+// its own), the system console and the virtual consoles /dev/tty0 to
+// /dev/tty63.
+bool isConsoleDevice(dev_t device);
+
+// Puts back the settings the line had at the open, drops the exclusive
+// mode and closes. Also done at exit() for every line still open. Safe on
+// -1.
 void serialClose(int fd);
+
+// Whether an open line has gone away under its descriptor: hung up (the
+// adapter was pulled, the other end of a pty closed) or its device node
+// deleted. Such a descriptor never talks again; only a new open can.
+bool serialLineGone(int fd);
 
 // 8 data bits, the given rate, parity and stop bits, and raw binary mode: no
 // echo, no canonical input, no CR/LF translation, no XON/XOFF, no output

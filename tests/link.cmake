@@ -16,6 +16,8 @@ add_executable(link_tests
   ${CMAKE_CURRENT_LIST_DIR}/link_portlist_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/link_sim_commands_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/link_holder_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/link_terminal_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/link_reopen_test.cpp
 )
 target_link_libraries(link_tests PRIVATE vsim vlink GTest::gtest_main)
 

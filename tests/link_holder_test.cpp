@@ -133,30 +133,6 @@ private:
   int output_ = -1;
 };
 
-// A link to the line's device in a folder of its own, as /dev/serial/by-id
-// names a line.
-class DeviceLink {
-public:
-  explicit DeviceLink(const std::string& target) {
-    char folder[] = "/tmp/line-link-XXXXXX";
-    if (::mkdtemp(folder) == nullptr)
-      return;
-    folder_ = folder;
-    path_ = folder_ + "/usb-Sensor_Line-if00";
-    std::filesystem::create_symlink(target, path_);
-  }
-  ~DeviceLink() {
-    std::error_code ignored;
-    if (!folder_.empty())
-      std::filesystem::remove_all(folder_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
-private:
-  std::string folder_;
-  std::string path_;
-};
-
 // Opens the line through a SerialPort and sends one frame, which the line
 // must receive: the port is really ours.
 void expectOpensAndWorks(sim::SimulatedLine& line, const std::string& what) {

@@ -12,6 +12,13 @@
 // from its input: "close" lets the line go properly and exits; "leave", or
 // the end of the input, exits at once with the line still open, as a
 // program that ends without closing. A test may also kill it.
+//
+//   link_line_holder ctty PATH NAME...
+//     starts a session of its own with the terminal PATH as its controlling
+//     terminal, as a shell in a terminal window has it, then tries each NAME
+//     through SerialPort, as the tool started from that terminal would, and
+//     writes a request on each that opened. Prints "NAME held" or "NAME
+//     refused" for each and exits.
 
 #include "link/serial_port.h"
 
@@ -37,9 +44,37 @@ int holdRaw(const std::string& mode, const char* path) {
   return ok ? fd : -1;
 }
 
+int asControllingTerminal(const char* terminal, int count, char** names) {
+  if (::setsid() < 0)
+    return 2;
+  // Opened without O_NOCTTY by a session leader, the terminal becomes the
+  // session's controlling terminal; the ioctl makes sure.
+  const int fd = ::open(terminal, O_RDWR);
+  if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0)
+    return 2;
+  for (int i = 0; i < count; ++i) {
+    SerialPort port;
+    PortSettings s;
+    s.portName = names[i];
+    s.timeoutMs = 50;
+    port.Configure(s);
+    const bool held = port.Open() == 0;
+    if (held) {
+      const unsigned char identify[3] = {1, 5, 0xFB};
+      int n = 3;
+      port.Write(identify, n);
+    }
+    std::printf("%s %s\n", names[i], held ? "held" : "refused");
+  }
+  std::fflush(stdout);
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::strcmp(argv[1], "ctty") == 0)
+    return asControllingTerminal(argv[2], argc - 3, argv + 3);
   if (argc != 3) {
     std::fprintf(stderr, "usage: link_line_holder port|plain|flock|exclusive PATH\n");
     return 2;

@@ -180,8 +180,8 @@ TEST(SerialPortLine, SettingsReadBackFromTheLine) {
     speed_t speed;
     bool twoStops;
   };
-  // Stop bits 3 keep what the line had: the rows run in order, and the row
-  // before it sets two stop bits.
+  // Stop bits 3 keep what the line had: before that row the line is given
+  // two stop bits of its own (every close puts the line's settings back).
   const Row rows[] = {
       {0, 0, B1200, false}, {1, 2, B2400, true}, {2, 0, B4800, false}, {3, 0, B9600, false},
       {4, 2, B19200, true}, {5, 2, B1200, true}, {-1, 3, B1200, true},
@@ -189,6 +189,15 @@ TEST(SerialPortLine, SettingsReadBackFromTheLine) {
   };
   SerialPort port;
   for (const auto& r : rows) {
+    if (r.stopBits < 0 || r.stopBits > 2) {
+      const int fd = ::open(line.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      termios own{};
+      ASSERT_EQ(tcgetattr(fd, &own), 0);
+      own.c_cflag |= CSTOPB;
+      ASSERT_EQ(tcsetattr(fd, TCSANOW, &own), 0);
+      ::close(fd);
+    }
     PortSettings s = settingsFor(line.slavePath(), 50, r.baudIndex);
     s.stopBits = r.stopBits;
     port.Configure(s);

@@ -47,7 +47,10 @@ class PollWindow : public ::testing::Test {
     ui::stopPollingThread();
     ui::setDisplayObserver(nullptr);
     ui::setSoundPlayer(nullptr);
-    if (ThePort != nullptr) ThePort->Close();
+    if (ThePort != nullptr) {
+      ThePort->Close();
+      ThePort->reopenIntervalMs = 1000;
+    }
     run_.reset();
     line_.reset();
   }

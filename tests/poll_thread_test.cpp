@@ -1,7 +1,8 @@
 // The polling thread against the simulated sensor: the frames of a poll and
 // their pauses, which line display each state reply leads to, a sensor that
-// falls silent and comes back, a display that fails, the identify timer
-// beside the polling, and the tool closed while it polls.
+// falls silent and comes back, a line that goes away and comes back under
+// its name, a display that fails, the identify timer beside the polling,
+// and the tool closed while it polls.
 
 #include <QElapsedTimer>
 
@@ -10,6 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "link_support.h"
 #include "poll_support.h"
 
 namespace poll_test {
@@ -181,6 +183,52 @@ TEST_F(PollWindow, ASilentSensorShowsTheLostLinkOnEveryPollAndItsReturn) {
   EXPECT_EQ(window_->lbState->Caption(), MsgNorm);
   EXPECT_TRUE(window_->edValue->Enabled()) << "the live level comes back with the link";
   EXPECT_EQ(window_->shState->Brush().Color(), clGreen);
+}
+
+// The adapter pulled while the monitor polls, and a new one under the same
+// name (udev's by-id link): the lost link shows meanwhile, and the polling
+// goes on with the new line, no restart needed.
+TEST_F(PollWindow, ALineThatGoesAwayComesBackBehindItsName) {
+  const std::vector<sim::SensorConfig> sensor{sim::SensorConfig{.number = 5}};
+  auto first = std::make_unique<sim::SimulatedLine>(sensor);
+  // Made while the first is alive, so it cannot get the first's pty number
+  // and be found under the old name before the link moves.
+  sim::SimulatedLine second(sensor);
+  DeviceLink link(first->slavePath());
+  PortSettings s;
+  s.portName = link.path().c_str();
+  s.portNumber = 3;
+  s.baudIndex = 3;
+  s.timeoutMs = 150;
+  ThePort->Configure(s);
+  ASSERT_EQ(ThePort->Open(), 0);
+  ThePort->reopenIntervalMs = 20;
+  TheDevice->address = 5;
+  InfoThread->Start();
+  ASSERT_TRUE(waitFor([&] { return window_->lbState->Caption() == MsgNorm; }));
+
+  // Pulled: udev takes the link away with the device. (The old pty's
+  // number may soon serve another program's line.)
+  first->hangUp();
+  link.remove();
+  ASSERT_TRUE(waitFor([&] { return count(DisplayEvent::LinkLost) >= 1; }));
+  first.reset();
+  events.clear();
+  // Several tries of the name find nothing there: the lost-link look stands.
+  QTest::qWait(300);
+  EXPECT_GE(count(DisplayEvent::LinkLost), 2);
+  EXPECT_EQ(count(DisplayEvent::DeviceInfo), 0);
+  EXPECT_EQ(window_->lbState->Caption(), MsgLinkError);
+  EXPECT_EQ(window_->shState->Brush().Color(), clSilver);
+  EXPECT_FALSE(window_->edValue->Enabled());
+  EXPECT_TRUE(ThePort->lineLost());
+
+  link.repoint(second.slavePath());
+  ASSERT_TRUE(waitFor([&] { return count(DisplayEvent::DeviceInfo) >= 1 && window_->lbState->Caption() == MsgNorm; }))
+      << "the new line under the name got " << second.frames().size() << " requests";
+  EXPECT_EQ(window_->shState->Brush().Color(), clGreen);
+  EXPECT_TRUE(window_->edValue->Enabled());
+  EXPECT_FALSE(InfoThread->Finished());
 }
 
 TEST_F(PollWindow, AFailingDisplayIsReportedAndThePollingGoesOn) {

@@ -1,7 +1,8 @@
 // How the tool ends when it is asked to from outside: kill, Ctrl+C in its
 // terminal, a closed session. The tool (ui_end_child: the real entry routine,
 // driven to hold the simulated line) must leave through its normal end, so
-// the line it held opens again for an ordinary user.
+// the line it held opens again for an ordinary user, with the settings it
+// had before the tool.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 #include "link/frames.h"
+#include "link_support.h"
 #include "simulated_line.h"
 
 extern char** environ;
@@ -200,6 +202,7 @@ TEST(ToolEnd, ASignalEndsTheToolThroughItsNormalEnd) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     sim::SimulatedLine line(everyNumberAnswers());
+    const termios found = line.slaveTermios();
     ToolProcess tool(row.mode, line);
     ASSERT_TRUE(tool.started());
     ASSERT_EQ(tool.answer(60s), "held");
@@ -219,15 +222,17 @@ TEST(ToolEnd, ASignalEndsTheToolThroughItsNormalEnd) {
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
     EXPECT_FALSE(exclusiveMode(line.slavePath())) << "the line was left in exclusive mode";
+    EXPECT_EQ(termiosDifference(line.slaveTermios(), found), "") << "the line keeps the tool's settings";
     EXPECT_TRUE(opensWithoutPrivilege(line.slavePath())) << "an ordinary user cannot open the line";
   }
 }
 
 // Qt leaves through exit() when the display connection breaks (a logout, a
 // display server that died): no normal end runs, yet the line must not stay
-// in exclusive mode.
+// in exclusive mode nor keep the tool's settings.
 TEST(ToolEnd, AnExitFromInsideTheLoopStillDropsTheExclusiveMode) {
   sim::SimulatedLine line(everyNumberAnswers());
+  const termios found = line.slaveTermios();
   ToolProcess tool("exit", line);
   ASSERT_TRUE(tool.started());
   ASSERT_EQ(tool.answer(60s), "held");
@@ -236,5 +241,6 @@ TEST(ToolEnd, AnExitFromInsideTheLoopStillDropsTheExclusiveMode) {
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_FALSE(exclusiveMode(line.slavePath())) << "the line was left in exclusive mode";
+  EXPECT_EQ(termiosDifference(line.slaveTermios(), found), "") << "the line keeps the tool's settings";
   EXPECT_TRUE(opensWithoutPrivilege(line.slavePath())) << "an ordinary user cannot open the line";
 }

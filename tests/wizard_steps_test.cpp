@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "link_support.h"
 #include "platform/vcl_application.h"
 #include "ui/format.h"
 #include "wizard_support.h"
@@ -372,6 +373,46 @@ TEST_F(Steps, ALostReplyOnTheAdjustmentOrThresholdStepLeavesTheToolRunningAndItR
     TearDown();
     SetUp();
   }
+}
+
+// The adapter pulled on the adjustment step and a new one under the same
+// name (udev's by-id link): the step shows the lost link, then reads the
+// new line, no restart needed.
+TEST_F(Steps, ALineThatGoesAwayOnAStepComesBackUnderItsName) {
+  openOn(5, 1);
+  TfrmMain& m = *window_;
+  DeviceLink link(line_->slavePath());
+  PortSettings s = ThePortSettings;
+  s.portName = link.path().c_str();
+  ThePort->Configure(s);
+  ASSERT_EQ(ThePort->Open(), 0);
+  ThePort->reopenIntervalMs = 0;  // every tick tries the name
+  tick(m.Timer_Ust);
+  ASSERT_EQ(m.lbStatus->Caption(), MsgSignalTuneToMax);
+
+  sim::SensorConfig sensor;
+  sensor.mode = 1;
+  sim::SimulatedLine second(std::vector<sim::SensorConfig>{sensor});
+  // Pulled: udev takes the link away with the device.
+  line_->hangUp();
+  link.remove();
+  tick(m.Timer_Ust);
+  EXPECT_EQ(m.lbStatus->Caption(), MsgLinkError);
+  EXPECT_EQ(m.shStatus->Brush().Color(), clGray);
+  EXPECT_TRUE(ThePort->lineLost());
+  tick(m.Timer_Ust);
+  EXPECT_EQ(m.lbStatus->Caption(), MsgLinkError) << "the look stands while the name finds nothing";
+
+  link.repoint(second.slavePath());
+  // A loaded machine may let a reply miss its time-out: a few more ticks.
+  for (int i = 0; i < 20 && m.lbStatus->Caption() != MsgSignalTuneToMax; ++i) {
+    tick(m.Timer_Ust);
+    if (m.lbStatus->Caption() != MsgSignalTuneToMax) QTest::qWait(20);
+  }
+  EXPECT_EQ(m.lbStatus->Caption(), MsgSignalTuneToMax);
+  EXPECT_EQ(m.shStatus->Brush().Color(), clGreen);
+  EXPECT_FALSE(second.frames().empty());
+  EXPECT_FALSE(Application->Terminated());
 }
 
 // A lost reply covers the footer; the first good reply shows what stood

@@ -74,7 +74,10 @@ class WizardWindow : public ::testing::Test {
 
   void TearDown() override {
     ui::stopPollingThread();
-    if (ThePort != nullptr) ThePort->Close();
+    if (ThePort != nullptr) {
+      ThePort->Close();
+      ThePort->reopenIntervalMs = 1000;
+    }
     run_.reset();
     line_.reset();
   }
