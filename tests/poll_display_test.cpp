@@ -2,8 +2,10 @@
 // driven with readings set on the device as a poll leaves them.
 
 #include <cmath>
+#include <functional>
 
 #include "poll_support.h"
+#include "ui/Mastersettingform.h"
 
 namespace poll_test {
 namespace {
@@ -340,6 +342,78 @@ TEST_F(Display, TheSupplyIsClassedAndTheCaretHiddenOnAChangeInNormalMode) {
   EXPECT_EQ(LastSupplyBand, 1);
   EXPECT_EQ(window_->edRxPower->SelLength(), 0);
   EXPECT_TRUE(window_->edRxPower->CaretHidden());
+}
+
+// The header's word stands in the middle of its bar, which begins right of
+// the two header buttons, and the footer's in the middle of its own: on
+// every screen that centres them, for a short word and a long one.
+TEST_F(Display, TheHeaderAndFooterWordsAreCentredOnTheirBars) {
+  struct Screen {
+    const char* name;
+    std::function<void()> show;
+    bool footer = true;  // the screen centres the footer's word too
+  };
+  const Screen screens[] = {
+      {"first poll, norm",
+       [&] {
+         line_->updateSensor(TheDevice->address, [](sim::SensorConfig& s) { s.lineState = 0; });
+         window_->actOprosExecute(nullptr);
+       }},
+      {"first poll, alarm",
+       [&] {
+         line_->updateSensor(TheDevice->address, [](sim::SensorConfig& s) { s.lineState = 1; });
+         window_->actOprosExecute(nullptr);
+       },
+       false},
+      {"line state, norm",
+       [&] {
+         TheDevice->reportedMode = ModeNormal;
+         TheDevice->lineState = LineNorm;
+         window_->ShowLineState();
+       }},
+      {"line state, alarm",
+       [&] {
+         TheDevice->reportedMode = ModeNormal;
+         TheDevice->lineState = LineAlarm;
+         window_->ShowLineState();
+       }},
+      {"link lost", [&] { window_->ShowLinkLost(); }},
+      {"adjustment screen", [&] { reading(ModeAdjustment, 100, LineNorm); }},
+      {"threshold screen", [&] { reading(ModeThreshold, 100, LineNorm); }},
+      {"wizard opened and moved on",
+       [&] {
+         (new TfrmMasterSetting(nullptr))->btYesClick(nullptr);
+         window_->lbState->SetCaption(MsgNorm);
+         window_->lbStatus->SetCaption(MsgOk);
+         window_->btNextStep->Click();
+       }},
+  };
+  const QString saved[] = {MsgNorm, MsgAlarm, MsgOk, MsgLinkError, MsgAlarmAlarm, MsgNormalNoise};
+  connect();
+  for (const QString word : {QStringLiteral("Ok"), QStringLiteral("A header word far longer than any language gives")}) {
+    for (const Screen& screen : screens) {
+      SCOPED_TRACE(::testing::Message() << screen.name << ", \"" << word.toStdString() << "\"");
+      MsgNorm = MsgAlarm = MsgOk = MsgLinkError = MsgAlarmAlarm = MsgNormalNoise = word;
+      ui::resetSharedState();
+      TheDevice->thresholdRaw = 60;
+      TheDevice->layoutMode = 255;
+      window_->lbState->SetCaption(QString());
+      window_->lbState->SetLeft(0);
+      window_->lbStatus->SetLeft(0);
+      screen.show();
+      for (const auto& [label, bar] : {std::pair<TLabel*, TShape*>{window_->lbState, window_->shState},
+                                       {window_->lbStatus, window_->shStatus}}) {
+        if (label == window_->lbStatus && !screen.footer) continue;
+        const int centre = label->Left() + label->Width() / 2;
+        const int barCentre = bar->Left() + bar->Width() / 2;
+        EXPECT_LE(std::abs(centre - barCentre), 1)
+            << label->Name().toStdString() << " \"" << label->Caption().toStdString() << "\" at "
+            << label->Left() << ", " << label->Width() << " wide, on a bar from " << bar->Left();
+      }
+    }
+  }
+  MsgNorm = saved[0], MsgAlarm = saved[1], MsgOk = saved[2], MsgLinkError = saved[3];
+  MsgAlarmAlarm = saved[4], MsgNormalNoise = saved[5];
 }
 
 TEST_F(Display, TheLetterShowsAQuestionMarkWhenNoneIsSet) {

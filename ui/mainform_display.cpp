@@ -20,6 +20,7 @@
 #include "platform/art.h"
 #include "ui/MainForm.h"
 #include "ui/TestThread.h"
+#include "ui/centre.h"
 #include "ui/format.h"
 #include "ui/scale.h"
 
@@ -44,14 +45,9 @@ void enterDisplay(const char* method, ui::DisplayEvent event) {
   tell(event);
 }
 
-void centreOnShape(TLabel* label, TShape* shape) {
-  label->SetLeft((shape->Width() - label->Width()) / 2);
-}
+void centreOnShape(TLabel* label, TShape* shape) { ui::centreOn(label, shape); }
 
-void centreOnShapeBoth(TLabel* label, TShape* shape) {
-  label->SetTop((shape->Height() - label->Height()) / 2);
-  label->SetLeft((shape->Width() - label->Width()) / 2);
-}
+void centreOnShapeBoth(TLabel* label, TShape* shape) { ui::centreOnBoth(label, shape); }
 
 // The bands of the signal level while the receiver is adjusted, decided on
 // raw counts (the volts are only what the user reads).
