@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "lang/language.h"
 #include "poll_support.h"
 #include "ui/Mastersettingform.h"
 
@@ -414,6 +415,24 @@ TEST_F(Display, TheHeaderAndFooterWordsAreCentredOnTheirBars) {
   }
   MsgNorm = saved[0], MsgAlarm = saved[1], MsgOk = saved[2], MsgLinkError = saved[3];
   MsgAlarmAlarm = saved[4], MsgNormalNoise = saved[5];
+}
+
+// On the threshold screen "Click Done" starts a line of its own after the
+// hint, with the break the wizard's closing lines carry, in every language.
+TEST_F(Display, TheThresholdHintAndClickDoneArePartedByALineBreak) {
+  for (int code : {0, 1, 2, 3, 4, 6, 8, 9, 10, 11, 12}) {
+    SCOPED_TRACE(::testing::Message() << "code " << code);
+    SetLanguage(code, window_);
+    TheDevice->layoutMode = 255;
+    reading(ModeThreshold, 100, LineNorm);
+    ASSERT_EQ(MsgBackDone.left(2), QStringLiteral("\n\r"));
+    EXPECT_EQ(window_->lbHint->Caption(), MsgThresholdStepHint + QStringLiteral("\n\r") + MsgClickDone);
+    TheDevice->reportedMode = ModeNone;
+    reading(ModeNone, 100, LineNorm);
+    EXPECT_EQ(window_->lbHint->Caption(), MsgThresholdStepHint + QStringLiteral("\n\r") + MsgClickDone)
+        << "the reduced layout";
+  }
+  SetLanguage(0, window_);
 }
 
 TEST_F(Display, TheLetterShowsAQuestionMarkWhenNoneIsSet) {

@@ -410,6 +410,15 @@ void showThresholdStepControls(TfrmMain& m, bool visible) {
 
 void centreStepTitle(TfrmMain& m) { m.lbStep->SetLeft((m.PanelStep->Width() - m.lbStep->Width()) / 2); }
 
+// The line break that the closing lines of the wizard's hints start with
+// (the one MsgBackDone carries): "Click Done" joined to the threshold hint
+// begins a line of its own instead of running on after the hint's last word.
+QString closingBreak() {
+  qsizetype n = 0;
+  while (n < MsgBackDone.size() && (MsgBackDone.at(n) == u'\r' || MsgBackDone.at(n) == u'\n')) ++n;
+  return MsgBackDone.left(n);
+}
+
 // The monitor's panels hidden, the step column and area shown.
 void showStepScreen(TfrmMain& m) {
   m.sPanel1->Show();
@@ -485,7 +494,7 @@ void TfrmMain::ThresholdLayout(bool full) {
   lbHint->SetTop(90);
   PanelUst->Hide();
   lbStep->SetCaption(MsgStepThreshold);
-  lbHint->SetCaption(MsgThresholdStepHint + MsgClickDone);
+  lbHint->SetCaption(MsgThresholdStepHint + closingBreak() + MsgClickDone);
   showThresholdStepControls(*this, true);
   centreStepTitle(*this);
   btContinue->Hide();
