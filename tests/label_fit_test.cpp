@@ -94,9 +94,6 @@ const DesignedClip kDesignedClips[] = {
     {"lbStepAddress2", {}, Cut::Panel, "on PanelAddress, as lbStepAddress"},
     {"cbStepSpeed", {5}, Cut::Panel,
      "designed at Left 246 in the 320 px PanelSpeed, which no pass moves for code 5: its right part never shows"},
-    {"lbStepRxPower2", {0, 1, 12}, Cut::Panel,
-     "the quoted MsgSupplyNearLimit (English, kept by code 12, and Russian) is 332 and 376 px wide, "
-     "centred on the 320 px PanelRxPower"},
 };
 
 const DesignedClip* designedClip(const std::string& label, int code) {
