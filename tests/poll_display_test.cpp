@@ -113,7 +113,7 @@ TEST_F(Display, TheLayoutsShowTheirPanels) {
   EXPECT_FALSE(window_->btContinue->Visible());
   EXPECT_TRUE(window_->btEndSetting->Visible());
   EXPECT_EQ(window_->lbStep->Caption(), MsgStepThreshold);
-  EXPECT_EQ(window_->lbHint->Caption(), MsgThresholdStepHint + MsgClickDone);
+  EXPECT_EQ(window_->lbHint->Caption(), MsgThresholdStepHint + QStringLiteral("\n\r") + MsgClickDone);
   EXPECT_EQ(window_->lbHint->Top(), 90);
   EXPECT_EQ(LastSupplyBand, 0);
 
@@ -200,8 +200,10 @@ TEST_F(Display, TheAdjustmentScreenShowsTheLevelBand) {
       // Red below the range; outside it the edit's own light grey.
       const TColor edit = !row.redEdit ? TColor(0xF2F2F2) : withoutMode ? clWhite : clRed;
       EXPECT_EQ(window_->edStepUst->Color(), edit);
-      EXPECT_EQ(window_->lbStatus->Left(), (window_->shStatus->Width() - window_->lbStatus->Width()) / 2);
-      EXPECT_EQ(window_->lbStatus->Top(), (window_->shStatus->Height() - window_->lbStatus->Height()) / 2);
+      EXPECT_EQ(window_->lbStatus->Left(),
+                window_->shStatus->Left() + (window_->shStatus->Width() - window_->lbStatus->Width()) / 2);
+      EXPECT_EQ(window_->lbStatus->Top(),
+                window_->shStatus->Top() + (window_->shStatus->Height() - window_->lbStatus->Height()) / 2);
     }
   }
 }

@@ -143,7 +143,8 @@ TEST_F(Steps, TheLevelBandsFallWhereTheSinglePrecisionScalePutsThem) {
     EXPECT_EQ(m.shStatus->Brush().Color(), row.color);
     EXPECT_EQ(m.lbStatus->Caption(), row.advice ? *row.advice : kBefore);
     EXPECT_EQ(m.lbStatus->Font().Size(), row.advice ? 12 : 8);
-    EXPECT_EQ(m.lbStatus->Left(), (m.shStatus->Width() - m.lbStatus->Width()) / 2);
+    EXPECT_EQ(m.lbStatus->Left(),
+              m.shStatus->Left() + (m.shStatus->Width() - m.lbStatus->Width()) / 2);
   }
 }
 
@@ -360,7 +361,8 @@ TEST_F(Steps, ALostReplyOnTheAdjustmentOrThresholdStepLeavesTheToolRunningAndItR
     EXPECT_EQ(frames(), kRead) << "nothing more is asked of a sensor that did not answer";
     EXPECT_EQ(m.shStatus->Brush().Color(), clGray);
     EXPECT_EQ(m.lbStatus->Caption(), MsgLinkError);
-    EXPECT_EQ(m.lbStatus->Left(), (m.shStatus->Width() - m.lbStatus->Width()) / 2);
+    EXPECT_EQ(m.lbStatus->Left(),
+              m.shStatus->Left() + (m.shStatus->Width() - m.lbStatus->Width()) / 2);
     EXPECT_EQ(value->Text(), held);
     EXPECT_FALSE(Application->Terminated());
     EXPECT_TRUE(timer->Enabled());
@@ -403,7 +405,8 @@ TEST_F(Steps, TheFooterComesBackWithTheFirstGoodReplyWhereTheReadingWritesNothin
     tick(timer);
     EXPECT_EQ(m.lbStatus->Caption(), before);
     EXPECT_EQ(m.shStatus->Brush().Color(), colour);
-    EXPECT_EQ(m.lbStatus->Left(), (m.shStatus->Width() - m.lbStatus->Width()) / 2);
+    EXPECT_EQ(m.lbStatus->Left(),
+              m.shStatus->Left() + (m.shStatus->Width() - m.lbStatus->Width()) / 2);
     TearDown();
     SetUp();
   }
