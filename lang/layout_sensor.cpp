@@ -155,7 +155,10 @@ void speedHorizontal(Rules& r)
   r.setLeft("lbStepSpeed", 15);
   r.setLeft("cbStepSpeed", r.left("lbStepSpeed") + r.width("lbStepSpeed") + 10);
   r.setLeft("lbStepSpeed2", (r.width("PanelSpeed") - r.width("lbStepSpeed2")) / 2 + 20);
-  r.setLeft("lbStepSpeed3", r.left("cbStepSpeed") + r.width("cbStepSpeed") + 10);
+  // A list widened for its items leaves the unit less of its gap rather
+  // than push it onto the panel's edge.
+  r.setLeft("lbStepSpeed3", std::min(r.left("cbStepSpeed") + r.width("cbStepSpeed") + 10,
+                                     r.width("PanelSpeed") - 4 - r.width("lbStepSpeed3")));
 }
 
 }  // namespace lang::layout

@@ -200,6 +200,11 @@ TEST(LayoutLetterAndSpeed, SpeedListsTakeTheWidthTheirItemsNeed)
     lang::applyLayout(code, wide);
     expectAll(wide, {{"cbSpeed", W, 101}, {"lbSpeed3", L, 286}, {"cbStepSpeed", W, 101}});
     if (code != 5) expectAll(wide, {{"lbStepSpeed3", L, 292}});
+    // Wider still, the unit keeps 4 px to the panel's edge.
+    FakeForm wider;
+    wider.needed = {{"cbStepSpeed", 110}};
+    lang::applyLayout(code, wider);
+    if (code != 5) expectAll(wider, {{"lbStepSpeed3", L, 320 - 4 - 23}});
     FakeForm narrow;
     narrow.needed = {{"cbSpeed", 80}, {"cbStepSpeed", 80}};
     lang::applyLayout(code, narrow);
