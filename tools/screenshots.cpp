@@ -10,6 +10,7 @@
 // <tag>_wizard_steps.png (the six step panels, each whole),
 // <tag>_wizard_supply.png (the supply step with each of its verdicts),
 // <tag>_wizard_prompt.png (the wizard's number prompt, open),
+// <tag>_wizard_speed_hint.png (the step column on the speed step),
 // <tag>_wizard_titles.png (the step bar's title
 // after every step change forward and back, as the wizard's buttons set it),
 // <tag>_question.png (the question whether to run the wizard),
@@ -239,6 +240,11 @@ bool render(const Language& lang, const QDir& dir)
     while (WizardStep < 6) {
       w->btNextStep->Click();
       grabTitle(QStringLiteral("forward to step ") + QString::number(WizardStep) + way);
+      if (numberFirst && WizardStep == 4) {
+        // The speed step's hint, whose speeds and units must not part.
+        ok &= save(w->PanelStep->Widget()->grab().toImage(), dir,
+                   tag + QStringLiteral("_wizard_speed_hint.png"));
+      }
     }
     while (WizardStep > 1) {
       w->btBack->Click();
