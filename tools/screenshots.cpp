@@ -260,12 +260,13 @@ bool render(const Language& lang, const QDir& dir)
   w->lbState->SetCaption(MsgNorm);
   w->lbStatus->SetCaption(MsgNorm);
   w->AdjustmentLayout(true);
+  ui::centreOnBoth(w->lbStatus, w->shStatus);
   ok &= save(grabWindow(*w), dir, tag + QStringLiteral("_adjustment.png"));
   w->ThresholdLayout(true);
   w->lbState->SetCaption(MsgAlarm);
   w->lbStatus->SetCaption(MsgAlarm);
   ui::centreOn(w->lbState, w->shState);
-  ui::centreOn(w->lbStatus, w->shStatus);
+  ui::centreOnBoth(w->lbStatus, w->shStatus);
   ok &= save(grabWindow(*w), dir, tag + QStringLiteral("_threshold.png"));
 
   ui::releaseStartupObjects();
