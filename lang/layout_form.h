@@ -19,6 +19,10 @@ public:
   virtual int bound(std::string_view control, Bound which) const = 0;
   // Sets exactly one bound; the others stay as they are.
   virtual void setBound(std::string_view control, Bound which, int value) = 0;
+  // The width at which a control shows its content whole (a list: its
+  // widest item beside its drop-down arrow); a control without such a
+  // content needs the width it has.
+  virtual int neededWidth(std::string_view control) const { return bound(control, Bound::Width); }
   // The main window's outer size (client area plus frame and caption bar).
   virtual int outerWidth() const = 0;
   virtual int outerHeight() const = 0;

@@ -26,6 +26,7 @@ void applyLayout(int code, LayoutForm& form)
 
   startupChoice(r);
   manualConnection(r);
+  speedListWidths(r);
 
   if (!r.is(LayoutGroup::None)) {
     searchScreen(r);

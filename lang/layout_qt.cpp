@@ -1,6 +1,7 @@
 #include "lang/layout_qt.h"
 
 #include "platform/screen.h"
+#include "platform/vcl_combo.h"
 #include "platform/vcl_controls.h"
 
 #include <QWidget>
@@ -73,6 +74,13 @@ void WidgetLayoutForm::setBound(std::string_view control, Bound which, int value
     case Bound::Width: w->resize(value, w->height()); break;
     case Bound::Height: w->resize(w->width(), value); break;
   }
+}
+
+int WidgetLayoutForm::neededWidth(std::string_view control) const
+{
+  QWidget* w = find(control);
+  if (const auto* combo = qobject_cast<const TComboBox*>(w)) return combo->ItemsWidth();
+  return bound(control, Bound::Width);
 }
 
 int WidgetLayoutForm::outerWidth() const { return platform::outerSize(form_).width(); }

@@ -18,6 +18,7 @@ public:
 
   int bound(std::string_view control, Bound which) const override;
   void setBound(std::string_view control, Bound which, int value) override;
+  int neededWidth(std::string_view control) const override;
   int outerWidth() const override;
   int outerHeight() const override;
 

@@ -24,6 +24,7 @@ public:
   int top(std::string_view c) const { return form_.bound(c, Bound::Top); }
   int width(std::string_view c) const { return form_.bound(c, Bound::Width); }
   int height(std::string_view c) const { return form_.bound(c, Bound::Height); }
+  int neededWidth(std::string_view c) const { return form_.neededWidth(c); }
   int windowWidth() const { return form_.outerWidth(); }
   int windowHeight() const { return form_.outerHeight(); }
 
@@ -68,6 +69,8 @@ void letterHorizontal(Rules& r);
 void speedVerticalFirst(Rules& r);
 void speedVerticalSecond(Rules& r);
 void speedHorizontal(Rules& r);
+// Every code: the widths of the two speed lists.
+void speedListWidths(Rules& r);
 
 // Right column: settings entry, number change, level, threshold.
 void settingsEntryVertical(Rules& r);

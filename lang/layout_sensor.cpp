@@ -5,11 +5,15 @@
 
 #include "lang/layout_rules.h"
 
+#include <algorithm>
+
 namespace lang::layout {
 
 namespace {
 // The wizard's value fields stand 30 px right of their monitor twins.
 constexpr int kWizardFieldLeft = 180 + 30;
+// The designed width of the two speed lists.
+constexpr int kSpeedListWidth = 95;
 }  // namespace
 
 // Each panel is an upper part and a bottom band `third()` high: the combo is
@@ -58,8 +62,10 @@ void supplyVertical(Rules& r)
   r.setTop("edRxPower", (r.height("sPanel7") - third - r.height("edRxPower")) / 2);
   r.setHeight("lbRxPower", de ? 57 : 38);
   r.setTop("lbRxPower", r.top("edRxPower") + 4);
-  // Centred in the bottom band, then moved down by the group's offset.
-  r.setTop("lbRxPower2", r.height("sPanel7") + r.pick({0, 15, 10, 5, 0, 5}) -
+  // Centred in the bottom band, then moved down by the group's offset. The
+  // Russian range wraps to two lines: moved down, its second line would
+  // stand on the panel's lower border, so it stays in the band.
+  r.setTop("lbRxPower2", r.height("sPanel7") + r.pick({0, 0, 10, 5, 0, 5}) -
                              r.height("lbRxPower2") - (third - r.height("lbRxPower2")) / 2);
 
   r.setTop("edStepRxPower", r.top("cbStepAddress"));
@@ -127,6 +133,17 @@ void speedVerticalSecond(Rules& r)
                                (r.third() - r.height("lbStepSpeed2")) / 2);
 }
 
+// Each speed list is as wide as its longest item needs beside the
+// drop-down arrow, and at least as wide as designed; the monitor's unit
+// keeps its designed 5 px gap to it (the wizard's follows its list in the
+// speed row below).
+void speedListWidths(Rules& r)
+{
+  r.setWidth("cbSpeed", std::max(kSpeedListWidth, r.neededWidth("cbSpeed")));
+  r.setLeft("lbSpeed3", r.left("cbSpeed") + r.width("cbSpeed") + 5);
+  r.setWidth("cbStepSpeed", std::max(kSpeedListWidth, r.neededWidth("cbStepSpeed")));
+}
+
 // In the wizard the caption, the combo and the unit form one row from 15 px,
 // 10 px apart.
 void speedHorizontal(Rules& r)
@@ -138,7 +155,10 @@ void speedHorizontal(Rules& r)
   r.setLeft("lbStepSpeed", 15);
   r.setLeft("cbStepSpeed", r.left("lbStepSpeed") + r.width("lbStepSpeed") + 10);
   r.setLeft("lbStepSpeed2", (r.width("PanelSpeed") - r.width("lbStepSpeed2")) / 2 + 20);
-  r.setLeft("lbStepSpeed3", r.left("cbStepSpeed") + r.width("cbStepSpeed") + 10);
+  // A list widened for its items leaves the unit less of its gap rather
+  // than push it onto the panel's edge.
+  r.setLeft("lbStepSpeed3", std::min(r.left("cbStepSpeed") + r.width("cbStepSpeed") + 10,
+                                     r.width("PanelSpeed") - 4 - r.width("lbStepSpeed3")));
 }
 
 }  // namespace lang::layout

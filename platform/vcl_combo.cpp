@@ -1,11 +1,17 @@
 #include "platform/vcl_combo.h"
 
 #include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QItemDelegate>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 // ------------------------------------------------------------ TComboItems
 
@@ -81,6 +87,31 @@ QStringList TComboItems::toStringList() const {
 
 // -------------------------------------------------------------- TComboBox
 
+namespace {
+
+// The rows of the drop-down list hold their item's whole ink, accents above
+// capitals included ("Č"): the list draws a row's text centred on the
+// row's height and clips it to the row, and the font's line height leaves
+// no room above its ascent.
+class WholeRowDelegate : public QItemDelegate {
+ public:
+  using QItemDelegate::QItemDelegate;
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QItemDelegate::sizeHint(option, index);
+    const QFontMetrics metrics(option.font);
+    const QRect ink = metrics.boundingRect(index.data(Qt::DisplayRole).toString());  // from the baseline
+    // What reaches past the line's box at one end needs as much room at the
+    // other, the line being centred; one pixel more for the rounding of
+    // the centring.
+    const int over = std::max({0, -ink.top() - metrics.ascent(), ink.bottom() + 1 - metrics.descent()});
+    if (over > 0) size.setHeight(std::max(size.height(), metrics.height() + 2 * over + 1));
+    return size;
+  }
+};
+
+}  // namespace
+
 TComboBox::TComboBox(QWidget* parent, const char* name, const TFont* font) : TControlOf<QComboBox>(parent, name, font) {
   SetColor(clWindow);
   setEditable(true);
@@ -90,6 +121,7 @@ TComboBox::TComboBox(QWidget* parent, const char* name, const TFont* font) : TCo
   // Qt reports a choice of the user, by mouse or keys, through activated();
   // setting the index from code does not emit it.
   connect(this, &QComboBox::activated, this, [this](int index) { userPicked(index); });
+  setItemDelegate(new WholeRowDelegate(this));
   SetStyle(csDropDown);
   FontChanged();
 }
@@ -157,6 +189,29 @@ void TComboBox::SetBounds(int left, int top, int width, int height) {
   // The height is the list's own: it follows the font.
   (void)height;
   TControl::SetBounds(left, top, width, platform::lineHeight(Font()) + 8);
+}
+
+QRect TComboBox::TextRect() const {
+  // The text field clips the line edit's text 2 px inside its edges, and
+  // the chosen item of a list without a field 1 px inside the style's field.
+  if (const QLineEdit* edit = lineEdit()) return edit->geometry().adjusted(2, 0, -2, 0);
+  QStyleOptionComboBox option;
+  option.initFrom(this);
+  option.editable = false;
+  option.frame = true;
+  return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).adjusted(1, 0, -1, 0);
+}
+
+int TComboBox::ItemsWidth() const {
+  const QFontMetrics metrics(font());
+  int widest = 0;
+  for (int i = 0; i < count(); ++i) {
+    const QString text = itemText(i);
+    const QRect ink = metrics.boundingRect(text);
+    widest = std::max(widest, std::max(metrics.horizontalAdvance(text), ink.right() + 1) - std::min(0, ink.left()));
+  }
+  const QRect room = TextRect();
+  return Width() - room.width() + widest;
 }
 
 void TComboBox::adjustHeight() {

@@ -73,6 +73,13 @@ class TComboBox : public TControlOf<QComboBox> {
 
   void SetBounds(int left, int top, int width, int height) override;
 
+  // The part of the box in which the chosen item's text shows (the text
+  // field less the margins within which it clips the text); the drop-down
+  // arrow and the frame take the rest.
+  QRect TextRect() const;
+  // The width at which the widest item shows whole in TextRect.
+  int ItemsWidth() const;
+
   TNotifyEvent OnChange;
   TNotifyEvent OnCloseUp;
   TNotifyEvent OnDropDown;

@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <functional>
 #include <memory>
@@ -59,7 +63,8 @@ QRect visiblePart(const QWidget& widget) {
   QPoint offset;  // the widget's place in the parent reached so far
   for (const QWidget* w = &widget; !w->isWindow() && w->parentWidget() != nullptr; w = w->parentWidget()) {
     offset += w->pos();
-    visible &= w->parentWidget()->rect().translated(-offset);
+    const TControl* parent = TControl::of(w->parentWidget());
+    visible &= (parent != nullptr ? parent->AlignRect() : w->parentWidget()->rect()).translated(-offset);
   }
   return visible;
 }
@@ -87,9 +92,8 @@ const DesignedClip kDesignedClips[] = {
     {"lbStepAddress", {}, Cut::Panel,
      "PanelAddress is designed at Left -121 in PanelSetup, which no code moves: its left 121 px never show"},
     {"lbStepAddress2", {}, Cut::Panel, "on PanelAddress, as lbStepAddress"},
-    {"lbStepRxPower2", {0, 1, 12}, Cut::Panel,
-     "the quoted MsgSupplyNearLimit (English, kept by code 12, and Russian) is 332 and 376 px wide, "
-     "centred on the 320 px PanelRxPower"},
+    {"cbStepSpeed", {5}, Cut::Panel,
+     "designed at Left 246 in the 320 px PanelSpeed, which no pass moves for code 5: its right part never shows"},
 };
 
 const DesignedClip* designedClip(const std::string& label, int code) {
@@ -97,6 +101,84 @@ const DesignedClip* designedClip(const std::string& label, int code) {
     if (label == c.label && (c.codes.empty() || c.codes.count(code))) return &c;
   }
   return nullptr;
+}
+
+// Where `paint` puts ink, relative to the origin it paints at; empty when
+// it draws none.
+QRect inkOfPainting(const QSize& size, const std::function<void(QPainter&)>& paint) {
+  const int margin = 64;
+  QImage image(size.width() + 2 * margin, size.height() + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    p.translate(margin, margin);
+    paint(p);
+  }
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(row[x]) != 0) ink |= QRect(x - margin, y - margin, 1, 1);
+    }
+  }
+  return ink;
+}
+
+// The part of a list's box where its chosen item's text shows: the text
+// field (the drop-down arrow and the frame take the rest), less the margins
+// inside which the field clips its text.
+QRect textField(const TComboBox& combo) {
+  if (const QLineEdit* edit = combo.lineEdit()) return edit->geometry().adjusted(2, 0, -2, 0);
+  QStyleOptionComboBox option;
+  option.initFrom(&combo);
+  option.editable = false;
+  option.frame = true;
+  const QRect field =
+      combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+  return field.adjusted(1, 0, -1, 0);
+}
+
+// Each item of `combo`, chosen, shows whole in the text field, and its box
+// shows where it stands; each row of its drop-down list holds its item's
+// ink, accents above capitals included.
+void expectItemsShowWhole(int code, const std::string& view, const TComboBox& combo) {
+  const std::string name = combo.objectName().toStdString();
+  const DesignedClip* clip = designedClip(name, code);
+  const QRect field = textField(combo) & (clip != nullptr ? combo.rect() : visiblePart(combo));
+  QAbstractItemView* list = combo.view();
+  for (int i = 0; i < combo.count(); ++i) {
+    const QString item = combo.itemText(i);
+    const QRect ink = inkOfPainting(combo.size(), [&](QPainter& p) {
+      p.setFont(combo.font());
+      p.drawText(textField(combo), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, item);
+    });
+    EXPECT_TRUE(field.contains(ink))
+        << "code " << code << ", " << view << ": " << name << " item \"" << item.toStdString()
+        << "\" in a field of " << field.left() << ".." << field.right() << ", ink " << ink.left()
+        << ".." << ink.right();
+
+    // The list draws an item's text centred in the row's height and clips
+    // it to the row; drawn unclipped, its ink must stay inside the row.
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    const QModelIndex index = list->model()->index(i, 0);
+    const QRect row(0, 0, std::max(combo.width(), 1), list->itemDelegate()->sizeHint(option, index).height());
+    const QRect rowInk = inkOfPainting(row.size(), [&](QPainter& p) {
+      p.setFont(list->font());
+      p.drawText(row, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, item);
+    });
+    EXPECT_TRUE(rowInk.top() >= 0 && rowInk.bottom() < row.height())
+        << "code " << code << ", " << view << ": " << name << " row of \"" << item.toStdString()
+        << "\" " << row.height() << " px high, ink " << rowInk.top() << ".." << rowInk.bottom();
+  }
+}
+
+// Every list shown in `root` shows its items whole.
+void expectAllListsShowWhole(int code, const std::string& view, QWidget& root) {
+  for (TComboBox* combo : root.findChildren<TComboBox*>()) {
+    if (combo->isVisibleTo(&root)) expectItemsShowWhole(code, view, *combo);
+  }
 }
 
 // `label` shows its whole text.
@@ -120,6 +202,7 @@ void expectAllShowWhole(int code, const std::string& view, QWidget& root) {
   for (TLabel* label : root.findChildren<TLabel*>()) {
     if (label->isVisibleTo(&root)) expectShowsWhole(code, view, *label);
   }
+  expectAllListsShowWhole(code, view, root);
 }
 
 void centreOn(TLabel* label, const TControl* shape) { label->SetLeft((shape->Width() - label->Width()) / 2); }
@@ -183,6 +266,8 @@ TEST_P(LabelFit, StartScreensShowEveryTextWhole) {
   win.expectFitsWith("search", w.lbSearch, {MsgSearching, MsgSensorFound, MsgNoSensors}, &w);
   win.expectFitsWith("search", w.lbCountDevice, {MsgFound + "0", MsgFound + "32"}, &w);
   win.expectAllFit("search");
+  showOnly(w, {w.lbLanguage, w.cbLanguage});
+  win.expectAllFit("language prompt");
 }
 
 TEST_P(LabelFit, MonitorShowsEveryTextWhole) {
@@ -198,6 +283,18 @@ TEST_P(LabelFit, MonitorShowsEveryTextWhole) {
                       MsgNoTransmitter, MsgAlarmAlarm, MsgToAdjustMode, MsgToThresholdMode,
                       MsgThresholdChanging},
                      w.shStatus);
+}
+
+// The step screens that the sensor's adjustment and threshold modes bring
+// up from the settings sequence.
+TEST_P(LabelFit, SettingsStepScreensShowEveryTextWhole) {
+  Window win(GetParam());
+  TfrmMain& w = win.form();
+  showOnly(w, {});
+  w.AdjustmentLayout(true);
+  win.expectAllFit("adjustment screen");
+  w.ThresholdLayout(true);
+  win.expectAllFit("threshold screen");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, LabelFit, ::testing::Range(0, lang::kLanguageCount),

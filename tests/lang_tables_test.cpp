@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <algorithm>
@@ -244,6 +245,17 @@ TEST_P(EveryTable, ThresholdCaptionLines) {
   EXPECT_EQ(lineCount(*text), (code == 7 || code == 12) ? 1 : 2);
 }
 
+// A unit never starts a line of a wrapped text: it is held to its number
+// by a no-break space ("0,1...4 m/s", "30 В").
+TEST_P(EveryTable, UnitsStayWithTheirNumbers) {
+  static const QRegularExpression looseUnit(QStringLiteral("\\d (m/s|V|В|м/с)(?!\\w)"));
+  for (const auto& [target, text] : textsOf(GetParam())) {
+    const QString q = QString::fromStdU16String(text);
+    const QRegularExpressionMatch m = looseUnit.match(q);
+    EXPECT_FALSE(m.hasMatch()) << nameOf(target) << ": \"" << m.captured().toStdString() << "\"";
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Full tables
 
@@ -441,6 +453,20 @@ TEST(ChineseSet, TranslatedEntriesAreChinese) {
     if (kChineseTranslated.count(target)) {
       EXPECT_TRUE(hasCharIn(text, 0x4E00, 0x9FFF)) << nameOf(target) << " has no Chinese";
     }
+  }
+}
+
+// The fence is one word in the Italian texts; the Czech and Croatian speed
+// captions place the sensor on the top of the fence.
+TEST(FenceWording, ItalianCzechAndCroatian) {
+  for (Target t : {T::lbSpeed2, T::lbStepSpeed2, T::MsgSpeedHint}) {
+    const Text it = textOf(11, t).value_or(u"");
+    EXPECT_TRUE(contains(it, u"recinzione")) << nameOf(t);
+    EXPECT_FALSE(contains(it, u"recinto")) << nameOf(t);
+  }
+  for (Target t : {T::lbSpeed2, T::lbStepSpeed2}) {
+    EXPECT_TRUE(contains(textOf(6, t).value_or(u""), u"na horní hraně plotu")) << nameOf(t);
+    EXPECT_TRUE(contains(textOf(10, t).value_or(u""), u"na vrhu ograde")) << nameOf(t);
   }
 }
 

@@ -106,7 +106,7 @@ TEST(LayoutSupplyBlock, DesignedSizesInEveryGroup)
       {"edRxPower", T, {26, 26, 26, 26, 26, 26}},
       {"lbRxPower", H, {38, 38, 57, 38, 38, 38}},
       {"lbRxPower", T, {30, 30, 30, 30, 30, 30}},
-      {"lbRxPower2", T, {98, 113, 108, 103, 98, 103}},
+      {"lbRxPower2", T, {98, 98, 108, 103, 98, 103}},
       {"edStepRxPower", T, {67, 67, 67, 67, 67, 67}},
       {"lbStepRxPower", H, {38, 38, 38, 38, 38, 38}},
       {"lbStepRxPower", T, {71, 71, 71, 71, 79, 71}},
@@ -186,6 +186,30 @@ TEST(LayoutLetterAndSpeed, CaptionSizesAndHistory)
   lang::applyLayout(0, f);
   expectAll(f, {{"lbSpeed", H, 57}, {"lbStepSpeed", H, 38}, {"lbLetter2", T, 98}},
             "FR then EN: ");
+}
+
+// A speed list whose widest item needs more than the designed 95 px gets
+// that width in every code, its unit moving with it; one that needs less
+// keeps the designed width.
+TEST(LayoutLetterAndSpeed, SpeedListsTakeTheWidthTheirItemsNeed)
+{
+  for (int code : {0, 1, 2, 3, 7, 8, 5}) {
+    SCOPED_TRACE(::testing::Message() << "code " << code);
+    FakeForm wide;
+    wide.needed = {{"cbSpeed", 101}, {"cbStepSpeed", 101}};
+    lang::applyLayout(code, wide);
+    expectAll(wide, {{"cbSpeed", W, 101}, {"lbSpeed3", L, 286}, {"cbStepSpeed", W, 101}});
+    if (code != 5) expectAll(wide, {{"lbStepSpeed3", L, 292}});
+    // Wider still, the unit keeps 4 px to the panel's edge.
+    FakeForm wider;
+    wider.needed = {{"cbStepSpeed", 110}};
+    lang::applyLayout(code, wider);
+    if (code != 5) expectAll(wider, {{"lbStepSpeed3", L, 320 - 4 - 23}});
+    FakeForm narrow;
+    narrow.needed = {{"cbSpeed", 80}, {"cbStepSpeed", 80}};
+    lang::applyLayout(code, narrow);
+    expectAll(narrow, {{"cbSpeed", W, 95}, {"lbSpeed3", L, 280}, {"cbStepSpeed", W, 95}});
+  }
 }
 
 TEST(LayoutSettingsAndNumberChange, DesignedSizesInEveryGroup)

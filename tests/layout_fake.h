@@ -58,6 +58,14 @@ public:
     log.push_back({std::string(control), which, value});
   }
 
+  // A list's width for its widest item, where a test gives one; otherwise
+  // the width it has.
+  int neededWidth(std::string_view control) const override
+  {
+    const auto it = needed.find(control);
+    return it != needed.end() ? it->second : bound(control, lang::Bound::Width);
+  }
+
   int outerWidth() const override { return outerW; }
   int outerHeight() const override { return outerH; }
 
@@ -69,6 +77,7 @@ public:
   int outerW = 1032;
   int outerH = 604;
   std::vector<SetCall> log;
+  std::map<std::string, int, std::less<>> needed;
 
 private:
   Rect& at(std::string_view control) const

@@ -124,7 +124,7 @@ TEST(LayoutGroupNone, MovesOnlyItsOwnBounds)
       {"btManualNext", L}, {"lbManualCOM", L},  {"cbCOM", L},          {"lbManualNumber", L},
       {"edNumber", L},     {"lbNotFound", L},   {"lbManualCOM", T},    {"cbCOM", T},
       {"lbManualNumber", T}, {"edNumber", T},   {"btManualNext", T},   {"lbNotFound", T},
-      {"lbAddr2", W},
+      {"lbAddr2", W},      {"cbSpeed", W},      {"lbSpeed3", L},       {"cbStepSpeed", W},
   };
   for (int code : {5, 13, 255, -1, INT_MIN, INT_MAX}) {
     FakeForm f;
@@ -133,7 +133,7 @@ TEST(LayoutGroupNone, MovesOnlyItsOwnBounds)
     f.log.clear();
     lang::applyLayout(code, f);
 
-    ASSERT_EQ(f.log.size(), 21u) << "code " << code;
+    ASSERT_EQ(f.log.size(), 24u) << "code " << code;
     for (const SetCall& c : f.log)
       EXPECT_TRUE(own.count({c.control, c.bound})) << "code " << code << " set " << c.control;
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QPalette>
 #include <QRect>
@@ -285,7 +287,8 @@ TEST(LayoutWindow, BlocksKeepTheirRelationsForEveryLanguage)
     const QRect cap = w.g("lbStepSpeed"), combo = w.g("cbStepSpeed"), unit = w.g("lbStepSpeed3");
     EXPECT_EQ(cap.x(), 15);
     EXPECT_EQ(combo.x(), cap.x() + cap.width() + 10);
-    EXPECT_EQ(unit.x(), combo.x() + combo.width() + 10);
+    EXPECT_EQ(unit.x(), std::min(combo.x() + combo.width() + 10, w.g("PanelSpeed").width() - 4 - unit.width()));
+    EXPECT_GE(unit.x(), combo.x() + combo.width() + 5) << "the unit clear of its list";
     EXPECT_TRUE(centred(unit.y() - combo.y(), unit.height(), combo.height(), "lbStepSpeed3"));
     const QRect cbSpeed = w.g("cbSpeed"), speedUnit = w.g("lbSpeed3");
     EXPECT_TRUE(centred(speedUnit.y() - cbSpeed.y(), speedUnit.height(), cbSpeed.height(), "lbSpeed3"));

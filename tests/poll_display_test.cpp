@@ -2,8 +2,11 @@
 // driven with readings set on the device as a poll leaves them.
 
 #include <cmath>
+#include <functional>
 
+#include "lang/language.h"
 #include "poll_support.h"
+#include "ui/Mastersettingform.h"
 
 namespace poll_test {
 namespace {
@@ -110,7 +113,7 @@ TEST_F(Display, TheLayoutsShowTheirPanels) {
   EXPECT_FALSE(window_->btContinue->Visible());
   EXPECT_TRUE(window_->btEndSetting->Visible());
   EXPECT_EQ(window_->lbStep->Caption(), MsgStepThreshold);
-  EXPECT_EQ(window_->lbHint->Caption(), MsgThresholdStepHint + MsgClickDone);
+  EXPECT_EQ(window_->lbHint->Caption(), MsgThresholdStepHint + QStringLiteral("\n\r") + MsgClickDone);
   EXPECT_EQ(window_->lbHint->Top(), 90);
   EXPECT_EQ(LastSupplyBand, 0);
 
@@ -197,8 +200,10 @@ TEST_F(Display, TheAdjustmentScreenShowsTheLevelBand) {
       // Red below the range; outside it the edit's own light grey.
       const TColor edit = !row.redEdit ? TColor(0xF2F2F2) : withoutMode ? clWhite : clRed;
       EXPECT_EQ(window_->edStepUst->Color(), edit);
-      EXPECT_EQ(window_->lbStatus->Left(), (window_->shStatus->Width() - window_->lbStatus->Width()) / 2);
-      EXPECT_EQ(window_->lbStatus->Top(), (window_->shStatus->Height() - window_->lbStatus->Height()) / 2);
+      EXPECT_EQ(window_->lbStatus->Left(),
+                window_->shStatus->Left() + (window_->shStatus->Width() - window_->lbStatus->Width()) / 2);
+      EXPECT_EQ(window_->lbStatus->Top(),
+                window_->shStatus->Top() + (window_->shStatus->Height() - window_->lbStatus->Height()) / 2);
     }
   }
 }
@@ -418,6 +423,96 @@ TEST_F(Display, TheSupplyIsClassedAndTheCaretHiddenOnAChangeInNormalMode) {
   EXPECT_EQ(LastSupplyBand, 1);
   EXPECT_EQ(window_->edRxPower->SelLength(), 0);
   EXPECT_TRUE(window_->edRxPower->CaretHidden());
+}
+
+// The header's word stands in the middle of its bar, which begins right of
+// the two header buttons, and the footer's in the middle of its own: on
+// every screen that centres them, for a short word and a long one.
+TEST_F(Display, TheHeaderAndFooterWordsAreCentredOnTheirBars) {
+  struct Screen {
+    const char* name;
+    std::function<void()> show;
+    bool footer = true;  // the screen centres the footer's word too
+  };
+  const Screen screens[] = {
+      {"first poll, norm",
+       [&] {
+         line_->updateSensor(TheDevice->address, [](sim::SensorConfig& s) { s.lineState = 0; });
+         window_->actOprosExecute(nullptr);
+       }},
+      {"first poll, alarm",
+       [&] {
+         line_->updateSensor(TheDevice->address, [](sim::SensorConfig& s) { s.lineState = 1; });
+         window_->actOprosExecute(nullptr);
+       },
+       false},
+      {"line state, norm",
+       [&] {
+         TheDevice->reportedMode = ModeNormal;
+         TheDevice->lineState = LineNorm;
+         window_->ShowLineState();
+       }},
+      {"line state, alarm",
+       [&] {
+         TheDevice->reportedMode = ModeNormal;
+         TheDevice->lineState = LineAlarm;
+         window_->ShowLineState();
+       }},
+      {"link lost", [&] { window_->ShowLinkLost(); }},
+      {"adjustment screen", [&] { reading(ModeAdjustment, 100, LineNorm); }},
+      {"threshold screen", [&] { reading(ModeThreshold, 100, LineNorm); }},
+      {"wizard opened and moved on",
+       [&] {
+         (new TfrmMasterSetting(nullptr))->btYesClick(nullptr);
+         window_->lbState->SetCaption(MsgNorm);
+         window_->lbStatus->SetCaption(MsgOk);
+         window_->btNextStep->Click();
+       }},
+  };
+  const QString saved[] = {MsgNorm, MsgAlarm, MsgOk, MsgLinkError, MsgAlarmAlarm, MsgNormalNoise};
+  connect();
+  for (const QString word : {QStringLiteral("Ok"), QStringLiteral("A header word far longer than any language gives")}) {
+    for (const Screen& screen : screens) {
+      SCOPED_TRACE(::testing::Message() << screen.name << ", \"" << word.toStdString() << "\"");
+      MsgNorm = MsgAlarm = MsgOk = MsgLinkError = MsgAlarmAlarm = MsgNormalNoise = word;
+      ui::resetSharedState();
+      TheDevice->thresholdRaw = 60;
+      TheDevice->layoutMode = 255;
+      window_->lbState->SetCaption(QString());
+      window_->lbState->SetLeft(0);
+      window_->lbStatus->SetLeft(0);
+      screen.show();
+      for (const auto& [label, bar] : {std::pair<TLabel*, TShape*>{window_->lbState, window_->shState},
+                                       {window_->lbStatus, window_->shStatus}}) {
+        if (label == window_->lbStatus && !screen.footer) continue;
+        const int centre = label->Left() + label->Width() / 2;
+        const int barCentre = bar->Left() + bar->Width() / 2;
+        EXPECT_LE(std::abs(centre - barCentre), 1)
+            << label->Name().toStdString() << " \"" << label->Caption().toStdString() << "\" at "
+            << label->Left() << ", " << label->Width() << " wide, on a bar from " << bar->Left();
+      }
+    }
+  }
+  MsgNorm = saved[0], MsgAlarm = saved[1], MsgOk = saved[2], MsgLinkError = saved[3];
+  MsgAlarmAlarm = saved[4], MsgNormalNoise = saved[5];
+}
+
+// On the threshold screen "Click Done" starts a line of its own after the
+// hint, with the break the wizard's closing lines carry, in every language.
+TEST_F(Display, TheThresholdHintAndClickDoneArePartedByALineBreak) {
+  for (int code : {0, 1, 2, 3, 4, 6, 8, 9, 10, 11, 12}) {
+    SCOPED_TRACE(::testing::Message() << "code " << code);
+    SetLanguage(code, window_);
+    TheDevice->layoutMode = 255;
+    reading(ModeThreshold, 100, LineNorm);
+    ASSERT_EQ(MsgBackDone.left(2), QStringLiteral("\n\r"));
+    EXPECT_EQ(window_->lbHint->Caption(), MsgThresholdStepHint + QStringLiteral("\n\r") + MsgClickDone);
+    TheDevice->reportedMode = ModeNone;
+    reading(ModeNone, 100, LineNorm);
+    EXPECT_EQ(window_->lbHint->Caption(), MsgThresholdStepHint + QStringLiteral("\n\r") + MsgClickDone)
+        << "the reduced layout";
+  }
+  SetLanguage(0, window_);
 }
 
 TEST_F(Display, TheLetterShowsAQuestionMarkWhenNoneIsSet) {

@@ -207,9 +207,11 @@ TEST_F(FirstPoll, ShowsTheLineState) {
     EXPECT_EQ(window_->lbState->Caption(), alarm ? MsgAlarm : MsgNorm);
     EXPECT_EQ(window_->lbStatus->Caption(), alarm ? MsgAlarm : MsgOk);
     EXPECT_EQ(window_->cZone1->ForeColor(), alarm ? clRed : clGreen);
-    EXPECT_EQ(window_->lbState->Left(), (window_->shState->Width() - window_->lbState->Width()) / 2);
+    EXPECT_EQ(window_->lbState->Left(),
+              window_->shState->Left() + (window_->shState->Width() - window_->lbState->Width()) / 2);
     if (!alarm) {
-      EXPECT_EQ(window_->lbStatus->Left(), (window_->shStatus->Width() - window_->lbStatus->Width()) / 2);
+      EXPECT_EQ(window_->lbStatus->Left(),
+                window_->shStatus->Left() + (window_->shStatus->Width() - window_->lbStatus->Width()) / 2);
     }
     if (row.sounds > 0) {
       EXPECT_EQ(AlarmArmed, 0);

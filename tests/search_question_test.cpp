@@ -107,8 +107,10 @@ TEST_F(WizardQuestion, YesWithASensorAtNumberZeroStartsWithTheNumberChange) {
   EXPECT_EQ(window_->lbHint->Font().Size(), 12);
   EXPECT_EQ(window_->lbStep->Left(), (window_->PanelStep->Width() - window_->lbStep->Width()) / 2);
   EXPECT_EQ(window_->lbStep->Top(), (window_->sBevel1->Top() - window_->lbStep->Height()) / 2);
-  EXPECT_EQ(window_->lbState->Top(), (window_->shState->Height() - window_->lbState->Height()) / 2);
-  EXPECT_EQ(window_->lbStatus->Left(), (window_->shStatus->Width() - window_->lbStatus->Width()) / 2);
+  EXPECT_EQ(window_->lbState->Top(),
+            window_->shState->Top() + (window_->shState->Height() - window_->lbState->Height()) / 2);
+  EXPECT_EQ(window_->lbStatus->Left(),
+            window_->shStatus->Left() + (window_->shStatus->Width() - window_->lbStatus->Width()) / 2);
   EXPECT_FALSE(InfoThread->Started());
 }
 

@@ -117,7 +117,8 @@ TEST_P(Navigation, EveryStepChangeShowsRunsAndSendsWhatItsStepNeeds) {
     // The frame re-centres the labels it names.
     EXPECT_EQ(m.lbStep->Left(), (m.PanelStep->Width() - m.lbStep->Width()) / 2);
     EXPECT_EQ(m.lbStep->Top(), (m.sBevel1->Top() - m.lbStep->Height()) / 2);
-    EXPECT_EQ(m.lbStatus->Left(), (m.shStatus->Width() - m.lbStatus->Width()) / 2);
+    EXPECT_EQ(m.lbStatus->Left(),
+              m.shStatus->Left() + (m.shStatus->Width() - m.lbStatus->Width()) / 2);
     if (t.to == 4) {
       EXPECT_FALSE(m.lbStepSpeed2->Visible());
       EXPECT_EQ(m.cbStepSpeed->ItemIndex(), 1) << "speed code 2 read on the way to step 3";

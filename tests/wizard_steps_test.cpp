@@ -144,7 +144,8 @@ TEST_F(Steps, TheLevelBandsFallWhereTheSinglePrecisionScalePutsThem) {
     EXPECT_EQ(m.shStatus->Brush().Color(), row.color);
     EXPECT_EQ(m.lbStatus->Caption(), row.advice ? *row.advice : kBefore);
     EXPECT_EQ(m.lbStatus->Font().Size(), row.advice ? 12 : 8);
-    EXPECT_EQ(m.lbStatus->Left(), (m.shStatus->Width() - m.lbStatus->Width()) / 2);
+    EXPECT_EQ(m.lbStatus->Left(),
+              m.shStatus->Left() + (m.shStatus->Width() - m.lbStatus->Width()) / 2);
   }
 }
 
@@ -361,7 +362,8 @@ TEST_F(Steps, ALostReplyOnTheAdjustmentOrThresholdStepLeavesTheToolRunningAndItR
     EXPECT_EQ(frames(), kRead) << "nothing more is asked of a sensor that did not answer";
     EXPECT_EQ(m.shStatus->Brush().Color(), clGray);
     EXPECT_EQ(m.lbStatus->Caption(), MsgLinkError);
-    EXPECT_EQ(m.lbStatus->Left(), (m.shStatus->Width() - m.lbStatus->Width()) / 2);
+    EXPECT_EQ(m.lbStatus->Left(),
+              m.shStatus->Left() + (m.shStatus->Width() - m.lbStatus->Width()) / 2);
     EXPECT_EQ(value->Text(), held);
     EXPECT_FALSE(Application->Terminated());
     EXPECT_TRUE(timer->Enabled());
@@ -444,7 +446,8 @@ TEST_F(Steps, TheFooterComesBackWithTheFirstGoodReplyWhereTheReadingWritesNothin
     tick(timer);
     EXPECT_EQ(m.lbStatus->Caption(), before);
     EXPECT_EQ(m.shStatus->Brush().Color(), colour);
-    EXPECT_EQ(m.lbStatus->Left(), (m.shStatus->Width() - m.lbStatus->Width()) / 2);
+    EXPECT_EQ(m.lbStatus->Left(),
+              m.shStatus->Left() + (m.shStatus->Width() - m.lbStatus->Width()) / 2);
     TearDown();
     SetUp();
   }

@@ -10,11 +10,17 @@
 // <tag>_wizard_steps.png (the six step panels, each whole),
 // <tag>_wizard_supply.png (the supply step with each of its verdicts),
 // <tag>_wizard_prompt.png (the wizard's number prompt, open),
+// <tag>_wizard_speed_hint.png (the step column on the speed step),
 // <tag>_wizard_titles.png (the step bar's title
 // after every step change forward and back, as the wizard's buttons set it),
-// <tag>_question.png (the question whether to run the wizard) and
-// <tag>_start.png (the search choice and the manual connection).
+// <tag>_question.png (the question whether to run the wizard),
+// <tag>_start.png (the search choice and the manual connection),
+// <tag>_language.png (the first-launch list of languages, open, twice the
+// size) and <tag>_adjustment.png and <tag>_threshold.png (the step screens
+// of the sensor's adjustment and threshold modes). The speed lists show
+// their longest item.
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -37,6 +43,7 @@
 #include "platform/vcl_application.h"
 #include "ui/MainForm.h"
 #include "ui/Mastersettingform.h"
+#include "ui/centre.h"
 #include "ui/timing.h"
 
 namespace {
@@ -151,7 +158,13 @@ bool render(const Language& lang, const QDir& dir)
   }
   ok &= save(start, dir, tag + QStringLiteral("_start.png"));
 
+  // The speed lists show their longest item.
+  w->cbSpeed->SetItemIndex(2);
+  w->cbStepSpeed->SetItemIndex(2);
   show({w->sPanel1, w->sPanel5, w->sPanel3, w->sPanel2, w->sPanel4}, true);
+  // The header's word as the line-state display centres it.
+  w->lbState->SetCaption(MsgNorm);
+  ui::centreOn(w->lbState, w->shState);
   ok &= save(grabWindow(*w), dir, tag + QStringLiteral("_monitor.png"));
   show({w->sPanel5, w->sPanel3, w->sPanel2}, false);
 
@@ -174,6 +187,18 @@ bool render(const Language& lang, const QDir& dir)
     w->PanelRxPower->Hide();
   }
   ok &= save(column(verdicts), dir, tag + QStringLiteral("_wizard_supply.png"));
+
+  // The first-launch list of languages, open, twice the size, so that
+  // accents can be seen.
+  {
+    show({w->lbLanguage, w->cbLanguage}, true);
+    w->cbLanguage->showPopup();
+    QCoreApplication::processEvents();
+    const QImage list = w->cbLanguage->view()->window()->grab().toImage();
+    w->cbLanguage->hidePopup();
+    show({w->lbLanguage, w->cbLanguage}, false);
+    ok &= save(list.scaled(list.size() * 2), dir, tag + QStringLiteral("_language.png"));
+  }
 
   // The question as the search shows it.
   {
@@ -215,6 +240,11 @@ bool render(const Language& lang, const QDir& dir)
     while (WizardStep < 6) {
       w->btNextStep->Click();
       grabTitle(QStringLiteral("forward to step ") + QString::number(WizardStep) + way);
+      if (numberFirst && WizardStep == 4) {
+        // The speed step's hint, whose speeds and units must not part.
+        ok &= save(w->PanelStep->Widget()->grab().toImage(), dir,
+                   tag + QStringLiteral("_wizard_speed_hint.png"));
+      }
     }
     while (WizardStep > 1) {
       w->btBack->Click();
@@ -224,6 +254,20 @@ bool render(const Language& lang, const QDir& dir)
     show({w->PanelNumberChange, w->PanelAddress}, false);
   }
   ok &= save(column(titles), dir, tag + QStringLiteral("_wizard_titles.png"));
+
+  // The step screens that the sensor's adjustment and threshold modes bring
+  // up from the settings sequence, each with its header and footer words.
+  w->lbState->SetCaption(MsgNorm);
+  w->lbStatus->SetCaption(MsgNorm);
+  w->AdjustmentLayout(true);
+  ui::centreOnBoth(w->lbStatus, w->shStatus);
+  ok &= save(grabWindow(*w), dir, tag + QStringLiteral("_adjustment.png"));
+  w->ThresholdLayout(true);
+  w->lbState->SetCaption(MsgAlarm);
+  w->lbStatus->SetCaption(MsgAlarm);
+  ui::centreOn(w->lbState, w->shState);
+  ui::centreOnBoth(w->lbStatus, w->shStatus);
+  ok &= save(grabWindow(*w), dir, tag + QStringLiteral("_threshold.png"));
 
   ui::releaseStartupObjects();
   return ok;

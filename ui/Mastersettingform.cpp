@@ -6,6 +6,7 @@
 #include "lang/slots.h"
 #include "ui/MainForm.h"
 #include "ui/TestThread.h"
+#include "ui/centre.h"
 
 namespace {
 
@@ -144,10 +145,8 @@ void TfrmMasterSetting::btYesClick(TObject* /*Sender*/) {
   }
   m.lbStatus->SetCaption(QString());
 
-  m.lbState->SetLeft((m.shState->Width() - m.lbState->Width()) / 2);
-  m.lbState->SetTop((m.shState->Height() - m.lbState->Height()) / 2);
-  m.lbStatus->SetLeft((m.shStatus->Width() - m.lbStatus->Width()) / 2);
-  m.lbStatus->SetTop((m.shStatus->Height() - m.lbStatus->Height()) / 2);
+  ui::centreOnBoth(m.lbState, m.shState);
+  ui::centreOnBoth(m.lbStatus, m.shStatus);
   m.lbStep->SetLeft((m.PanelStep->Width() - m.lbStep->Width()) / 2);
   m.lbStep->SetTop((m.sBevel1->Top() - m.lbStep->Height()) / 2);
 

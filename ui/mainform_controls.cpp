@@ -350,8 +350,11 @@ void TfrmMain::createControls() {
   PanelRxPower = makePanel(PanelSetup, "PanelRxPower", {123, 106, 320, 213}, alNone, bvNone, Hidden);
   lbStepRxPower = makeLabel(PanelRxPower, "lbStepRxPower", {38, 28, 140, 61}, black(-16),
                             Centre | FixedSize);
-  lbStepRxPower2 = makeLabel(PanelRxPower, "lbStepRxPower2", {24, 95, 561, 19}, black(-16),
-                             Centre | Middle);
+  // The supply verdict wraps to a second line where it is wider than the
+  // panel ("near the allowed limit" in English and Russian), as the letter
+  // verdict does in its box; a short one stands centred in the box.
+  lbStepRxPower2 = makeLabel(PanelRxPower, "lbStepRxPower2", {24, 95, 300, 38}, black(-16),
+                             Centre | Middle | Wrap | FixedSize);
   edStepRxPower = makeEdit(PanelRxPower, "edStepRxPower", {180, 26, 75, 42}, black(34),
                            QStringLiteral("0"), ReadOnly | Disabled | Centre);
 

@@ -20,6 +20,7 @@
 #include "platform/art.h"
 #include "ui/MainForm.h"
 #include "ui/TestThread.h"
+#include "ui/centre.h"
 #include "ui/format.h"
 #include "ui/scale.h"
 
@@ -44,14 +45,9 @@ void enterDisplay(const char* method, ui::DisplayEvent event) {
   tell(event);
 }
 
-void centreOnShape(TLabel* label, TShape* shape) {
-  label->SetLeft((shape->Width() - label->Width()) / 2);
-}
+void centreOnShape(TLabel* label, TShape* shape) { ui::centreOn(label, shape); }
 
-void centreOnShapeBoth(TLabel* label, TShape* shape) {
-  label->SetTop((shape->Height() - label->Height()) / 2);
-  label->SetLeft((shape->Width() - label->Width()) / 2);
-}
+void centreOnShapeBoth(TLabel* label, TShape* shape) { ui::centreOnBoth(label, shape); }
 
 // The bands of the signal level while the receiver is adjusted, decided on
 // raw counts (the volts are only what the user reads).
@@ -481,6 +477,15 @@ void showThresholdStepControls(TfrmMain& m, bool visible) {
 
 void centreStepTitle(TfrmMain& m) { m.lbStep->SetLeft((m.PanelStep->Width() - m.lbStep->Width()) / 2); }
 
+// The line break that the closing lines of the wizard's hints start with
+// (the one MsgBackDone carries): "Click Done" joined to the threshold hint
+// begins a line of its own instead of running on after the hint's last word.
+QString closingBreak() {
+  qsizetype n = 0;
+  while (n < MsgBackDone.size() && (MsgBackDone.at(n) == u'\r' || MsgBackDone.at(n) == u'\n')) ++n;
+  return MsgBackDone.left(n);
+}
+
 // The monitor's panels hidden, the step column and area shown.
 void showStepScreen(TfrmMain& m) {
   m.sPanel1->Show();
@@ -558,7 +563,7 @@ void TfrmMain::ThresholdLayout(bool full) {
   lbHint->SetTop(90);
   PanelUst->Hide();
   lbStep->SetCaption(MsgStepThreshold);
-  lbHint->SetCaption(MsgThresholdStepHint + MsgClickDone);
+  lbHint->SetCaption(MsgThresholdStepHint + closingBreak() + MsgClickDone);
   showThresholdStepControls(*this, true);
   centreStepTitle(*this);
   btContinue->Hide();

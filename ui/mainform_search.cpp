@@ -22,6 +22,7 @@
 #include "platform/screen.h"
 #include "ui/MainForm.h"
 #include "ui/Mastersettingform.h"
+#include "ui/centre.h"
 #include "ui/convert.h"
 #include "ui/format.h"
 #include "ui/mode_keys.h"
@@ -354,7 +355,7 @@ void TfrmMain::actOprosExecute(TObject* /*Sender*/) {
       lbState->SetCaption(MsgAlarm);
       lbStatus->SetCaption(MsgAlarm);
       cZone1->SetForeColor(clRed);
-      lbState->SetLeft((shState->Width() - lbState->Width()) / 2);
+      ui::centreOn(lbState, shState);
       PlayAlarmSound();
       break;
     case LineNorm:
@@ -362,8 +363,8 @@ void TfrmMain::actOprosExecute(TObject* /*Sender*/) {
       lbState->SetCaption(MsgNorm);
       lbStatus->SetCaption(MsgOk);
       shStatus->Brush().SetColor(clLime);
-      lbState->SetLeft((shState->Width() - lbState->Width()) / 2);
-      lbStatus->SetLeft((shStatus->Width() - lbStatus->Width()) / 2);
+      ui::centreOn(lbState, shState);
+      ui::centreOn(lbStatus, shStatus);
       cZone1->SetForeColor(clGreen);
       break;
     default:

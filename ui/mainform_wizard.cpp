@@ -18,6 +18,7 @@
 #include "platform/vcl_thread.h"
 #include "ui/MainForm.h"
 #include "ui/TestThread.h"
+#include "ui/centre.h"
 #include "ui/format.h"
 #include "ui/mode_keys.h"
 #include "ui/scale.h"
@@ -111,7 +112,7 @@ std::vector<TControl*> stepControls(TfrmMain& m, int step) {
 
 void centre(TControl* control, int width) { control->SetLeft((width - control->Width()) / 2); }
 
-void centreStatus(TfrmMain& m) { centre(m.lbStatus, m.shStatus->Width()); }
+void centreStatus(TfrmMain& m) { ui::centreOn(m.lbStatus, m.shStatus); }
 
 // The footer's text as the threshold step writes it: held while the
 // finish's notice stands.
@@ -332,7 +333,7 @@ void stepClick(TfrmMain& m, bool forward) {
 
   m.lbStep->SetTop((m.sBevel1->Top() - m.lbStep->Height()) / 2);
   centreStatus(m);
-  centre(m.lbState, m.shState->Width());
+  ui::centreOn(m.lbState, m.shState);
 }
 
 void stepScaleClick(TfrmMain& m, int height) {

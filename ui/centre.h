@@ -1,0 +1,20 @@
+#pragma once
+// Centring a label on the shape it stands on. The shape of the header sits
+// right of the two header buttons, so its own Left and Top count: halves
+// of the difference alone would centre the word on the panel's left part.
+
+#include "platform/vcl_controls.h"
+
+namespace ui {
+
+// `control` and `on` share one parent; the halves are integer halves.
+inline void centreOn(TControl* control, const TControl* on) {
+  control->SetLeft(on->Left() + (on->Width() - control->Width()) / 2);
+}
+
+inline void centreOnBoth(TControl* control, const TControl* on) {
+  control->SetTop(on->Top() + (on->Height() - control->Height()) / 2);
+  centreOn(control, on);
+}
+
+}  // namespace ui
