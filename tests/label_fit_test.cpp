@@ -290,6 +290,8 @@ TEST_P(LabelFit, MonitorShowsEveryTextWhole) {
 TEST_P(LabelFit, SettingsStepScreensShowEveryTextWhole) {
   Window win(GetParam());
   TfrmMain& w = win.form();
+  // The step headers show the sensor's line state, so a sensor is in hand.
+  TheDevice = new VELMTARVEK1(1, ThePort);
   showOnly(w, {});
   w.AdjustmentLayout(true);
   win.expectAllFit("adjustment screen");

@@ -347,7 +347,8 @@ TEST_F(Display, TheAdjustmentScreensHeaderShowsTheLineState) {
     reading(row.mode, 50, row.line);
     EXPECT_EQ(window_->lbState->Caption(), *row.word);
     EXPECT_EQ(window_->shState->Brush().Color(), row.color);
-    EXPECT_EQ(window_->lbState->Left(), (window_->shState->Width() - window_->lbState->Width()) / 2);
+    EXPECT_EQ(window_->lbState->Left(),
+              window_->shState->Left() + (window_->shState->Width() - window_->lbState->Width()) / 2);
   }
   EXPECT_EQ(count(DisplayEvent::AdjustmentFull), 1);
 }
