@@ -63,7 +63,9 @@ class LabelTest : public ::testing::Test {
 // The window's designed label sizes come out as designed: the layout pass
 // places controls by these sizes.
 TEST_F(LabelTest, DesignedSizesInTahoma) {
-  if (!haveTahoma()) GTEST_SKIP() << "Tahoma (fonts-wine) is not installed";
+  if (!haveTahoma()) {
+    GTEST_SKIP() << "Tahoma (fonts-wine) is not installed";
+  }
   struct Case {
     const char* caption;
     int height;
@@ -88,7 +90,9 @@ TEST_F(LabelTest, DesignedSizesInTahoma) {
 }
 
 TEST_F(LabelTest, LineHeightsOfNegativeAndPositiveFontHeights) {
-  if (!haveTahoma()) GTEST_SKIP() << "Tahoma (fonts-wine) is not installed";
+  if (!haveTahoma()) {
+    GTEST_SKIP() << "Tahoma (fonts-wine) is not installed";
+  }
   // Character heights in pixels give the platform's cell heights (ascent and
   // descent each rounded); cell heights are their own line heights.
   const std::pair<int, int> cases[] = {{-11, 13}, {-13, 16}, {-16, 19}, {-17, 21},
