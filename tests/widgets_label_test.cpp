@@ -63,9 +63,7 @@ class LabelTest : public ::testing::Test {
 // The window's designed label sizes come out as designed: the layout pass
 // places controls by these sizes.
 TEST_F(LabelTest, DesignedSizesInTahoma) {
-  if (!haveTahoma()) {
-    GTEST_SKIP() << "Tahoma (fonts-wine) is not installed";
-  }
+  if (!haveTahoma()) GTEST_SKIP() << "Tahoma (fonts-wine) is not installed";
   struct Case {
     const char* caption;
     int height;
@@ -90,9 +88,7 @@ TEST_F(LabelTest, DesignedSizesInTahoma) {
 }
 
 TEST_F(LabelTest, LineHeightsOfNegativeAndPositiveFontHeights) {
-  if (!haveTahoma()) {
-    GTEST_SKIP() << "Tahoma (fonts-wine) is not installed";
-  }
+  if (!haveTahoma()) GTEST_SKIP() << "Tahoma (fonts-wine) is not installed";
   // Character heights in pixels give the platform's cell heights (ascent and
   // descent each rounded); cell heights are their own line heights.
   const std::pair<int, int> cases[] = {{-11, 13}, {-13, 16}, {-16, 19}, {-17, 21},
@@ -249,9 +245,10 @@ TEST_F(LabelTest, WrappedChineseAndItalicCaptionsDrawInsideTheirBox) {
     }
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x)
-        if (qAlpha(image.pixel(x, y)) != 0)
+        if (qAlpha(image.pixel(x, y)) != 0) {
           ASSERT_TRUE(QRect(20, 20, label->Width(), label->Height()).contains(x, y))
               << row.text << " ink at " << x - 20 << "," << y - 20;
+        }
   }
 }
 
