@@ -1,12 +1,5 @@
-# Link-layer tests and the simulated sensor line they run against. Built in
+# Link-layer tests, run against the simulated sensor line (sim/). Built in
 # the normal and in the ThreadSanitizer build.
-
-add_library(vsim STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/sim/simulated_line.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sim/sim_commands.cpp
-)
-target_include_directories(vsim PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/sim)
-target_link_libraries(vsim PUBLIC vlink Threads::Threads)
 
 add_executable(link_tests
   ${CMAKE_CURRENT_LIST_DIR}/link_frames_test.cpp

@@ -104,6 +104,7 @@ TEST(SimCommands, BadLinesChangeNothing) {
       "5 threshold=16",
       "5 modebits=8",
       "5 speed=",
+      "5 speed=3",              // the help's codes are 1, 2 and 4
       "5 colour=red",
       "5 late",
       "5 silence=3",

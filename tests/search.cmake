@@ -31,11 +31,3 @@ add_test(NAME search.SearchSweep.Slow_NoSensorOnASilentPort
   COMMAND search_tests --gtest_filter=SearchSweep.Slow_NoSensorOnASilentPort)
 set_tests_properties(search.SearchSweep.Slow_NoSensorOnASilentPort PROPERTIES
   TIMEOUT 180 LABELS "search;slow" ENVIRONMENT QT_QPA_PLATFORM=offscreen)
-
-# The search benchmark (tools/bench_search.cpp), run by hand:
-#   build/tools/bench_search [--quick]
-if(VELMORA_BENCH)
-  add_executable(bench_search ${CMAKE_SOURCE_DIR}/tools/bench_search.cpp)
-  target_link_libraries(bench_search PRIVATE vui vsim)
-  set_target_properties(bench_search PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
-endif()

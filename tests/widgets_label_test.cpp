@@ -245,9 +245,10 @@ TEST_F(LabelTest, WrappedChineseAndItalicCaptionsDrawInsideTheirBox) {
     }
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x)
-        if (qAlpha(image.pixel(x, y)) != 0)
+        if (qAlpha(image.pixel(x, y)) != 0) {
           ASSERT_TRUE(QRect(20, 20, label->Width(), label->Height()).contains(x, y))
               << row.text << " ink at " << x - 20 << "," << y - 20;
+        }
   }
 }
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the tool and starts it from its run folder.
+# Installs what is missing, builds the tool, the simulator and the
+# benchmarks (build/tools/), and starts the tool from its run folder.
 # Without a display it starts under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc)" --target velmora
+cmake --build build -j "$(nproc)" --target velmora velmora_tools
 
 cd build/run
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -148,8 +148,15 @@ std::string setSensorKey(SensorConfig& s, const std::string& key, const std::str
   }
   if (key == "threshold")
     return number(0, 15, "0..15", [&](int v) { s.thresholdIndex = v; });
-  if (key == "speed")
-    return number(1, 4, "1..4", [&](int v) { s.speedCode = v; });
+  if (key == "speed") {
+    // The sensor knows only these three codes; the tool's speed list offers
+    // no other, and the sensor ignores another one sent to it.
+    const auto v = toInt(value, 1, 4);
+    if (!v || *v == 3)
+      return bad(key, value, "1, 2 or 4");
+    s.speedCode = *v;
+    return {};
+  }
   if (key == "letter")
     return number(0, 7, "0..7", [&](int v) { s.letter = v; });
   if (key == "supply")

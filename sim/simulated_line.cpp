@@ -97,6 +97,9 @@ struct SimulatedLine::Impl {
   unsigned requestCounter = 0;
   int speedSetting = -1;
   bool isHungUp = false;
+  // hangUp() was called: the line thread closes the master before anything
+  // still scheduled (the master is closed only on that thread, which polls it).
+  bool hangUpAsked = false;
 
   void notifyThread() {
     const std::uint64_t one = 1;
@@ -326,9 +329,13 @@ struct SimulatedLine::Impl {
           next = schedule.begin()->first;
         if (!rx.empty())
           next = std::min(next, rxTimes.back() + FrameGap);
-        if (next != Clock::time_point::max())
-          waitNs = static_cast<int>(std::clamp<long long>(
-              std::chrono::duration_cast<std::chrono::nanoseconds>(next - now).count(), 0, 500'000'000));
+        // Compared before subtracting: the difference of two far-apart
+        // time points does not fit the clock's duration.
+        if (hangUpAsked || next <= now)
+          waitNs = 0;
+        else if (next != Clock::time_point::max())
+          waitNs = static_cast<int>(std::min<long long>(
+              std::chrono::duration_cast<std::chrono::nanoseconds>(next - now).count(), 500'000'000));
       }
       pollfd fds[3] = {{wake, POLLIN, 0}, {watch, POLLIN, 0}, {master, POLLIN, 0}};
       timespec ts{waitNs / 1'000'000'000, waitNs % 1'000'000'000};
@@ -361,6 +368,10 @@ struct SimulatedLine::Impl {
           rxTimes.insert(rxTimes.end(), static_cast<std::size_t>(n), now);
           parseFrames();
         }
+      }
+      if (hangUpAsked) {
+        hangUpAsked = false;
+        closeLineLocked();
       }
       const auto now = Clock::now();
       if (!rx.empty() && now - rxTimes.back() >= FrameGap) {
@@ -543,7 +554,7 @@ int SimulatedLine::lineSpeedSetting() const {
 void SimulatedLine::hangUp() {
   {
     std::lock_guard lock(impl_->m);
-    impl_->schedule.emplace(Clock::time_point::min(), Impl::Output{{}, true});
+    impl_->hangUpAsked = true;
   }
   impl_->notifyThread();
   std::unique_lock lock(impl_->m);
