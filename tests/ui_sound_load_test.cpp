@@ -48,7 +48,7 @@ TEST(SoundLoading, NothingOfTheSoundStackIsMappedUntilTheFirstAlarm) {
   ASSERT_NE(window, nullptr);
   window->Show();
   QApplication::processEvents();
-  EXPECT_EQ(mappedOf(kSoundStack), QStringList()) << "mapped before any alarm";
+  EXPECT_EQ(mappedOf(kSoundStack).join(QLatin1Char(' ')).toStdString(), "") << "mapped before any alarm";
 
   // The alarm as the polling thread's display sounds it, sound switched on.
   SoundOn = 1;
