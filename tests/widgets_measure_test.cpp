@@ -58,7 +58,13 @@ QRect inkOf(const QList<QGlyphRun>& runs, int advance, int ppem) {
   return QRect(QPoint(left, top), QPoint(right, bottom)).translated(-margin, -(2 * ppem + margin));
 }
 
-Grapheme grapheme(const QFont& qfont, const QString& text) {
+// Kept per font and grapheme, as the measure it stands for kept them.
+const Grapheme& grapheme(const TFont& font, const QFont& qfont, const QString& text) {
+  static QHash<QString, Grapheme> cache;
+  const QString key = font.Name() + QLatin1Char('/') + QString::number(font.Height()) +
+                      QLatin1Char('/') + QString::number(font.Style()) + QLatin1Char('|') + text;
+  const auto found = cache.constFind(key);
+  if (found != cache.constEnd()) return *found;
   Grapheme g;
   g.advance = qRound(QFontMetricsF(qfont).horizontalAdvance(text));
   QTextLayout layout(text, qfont);
@@ -73,7 +79,7 @@ Grapheme grapheme(const QFont& qfont, const QString& text) {
     g.runs.append(run);
   }
   g.ink = inkOf(g.runs, g.advance, std::max(1, qfont.pixelSize()));
-  return g;
+  return *cache.insert(key, g);
 }
 
 platform::TextLine shapeLine(const TFont& font, const QString& text) {
@@ -84,7 +90,7 @@ platform::TextLine shapeLine(const TFont& font, const QString& text) {
   qsizetype from = 0;
   for (qsizetype to = graphemes.toNextBoundary(); to > from && to != -1;
        from = to, to = graphemes.toNextBoundary()) {
-    const Grapheme g = grapheme(qfont, text.mid(from, to - from));
+    const Grapheme& g = grapheme(font, qfont, text.mid(from, to - from));
     const QPointF shift(out.advance, 0);
     for (const QGlyphRun& run : g.runs) {
       QList<QPointF> positions = run.positions();
