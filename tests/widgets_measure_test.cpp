@@ -43,10 +43,13 @@ QRect inkOf(const QList<QGlyphRun>& runs, int advance, int ppem) {
     p.setPen(Qt::black);
     for (const QGlyphRun& run : runs) p.drawGlyphRun(QPointF(margin, 2 * ppem + margin), run);
   }
-  int left = image.width(), right = -1, top = image.height(), bottom = -1;
-  for (int y = 0; y < image.height(); ++y) {
+  // Pixel by pixel, as the measure did (its size read once here: the
+  // sanitizer build runs this loop over thousands of images).
+  const int width = image.width(), height = image.height();
+  int left = width, right = -1, top = height, bottom = -1;
+  for (int y = 0; y < height; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
+    for (int x = 0; x < width; ++x) {
       if (qAlpha(row[x]) == 0) continue;
       left = std::min(left, x);
       right = std::max(right, x);
