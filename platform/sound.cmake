@@ -1,8 +1,23 @@
-# The alarm sound through Qt Multimedia: library vsound, apart from the
-# widgets so only what plays sound links the multimedia module.
+# The alarm sound. Qt Multimedia (and with it the sound server's client and
+# the codecs) lives only in the module velmora_sound.so, which the small
+# library vsound loads with dlopen when the first alarm is to be played: a
+# run that never sounds does not load or map any of it. The module is built
+# into the run folder, beside the tool.
 find_package(Qt6 REQUIRED COMPONENTS Multimedia)
+add_library(velmora_sound MODULE
+  ${CMAKE_CURRENT_LIST_DIR}/sound_module.h ${CMAKE_CURRENT_LIST_DIR}/sound_module.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/regular_file.h
+)
+target_include_directories(velmora_sound PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(velmora_sound PRIVATE Qt6::Core Qt6::Widgets Qt6::Multimedia)
+set_target_properties(velmora_sound PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${VELMORA_RUN_DIR})
+
 add_library(vsound STATIC
   ${CMAKE_CURRENT_LIST_DIR}/sound_qt.h ${CMAKE_CURRENT_LIST_DIR}/sound_qt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sound_module.h
 )
 target_include_directories(vsound PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(vsound PUBLIC Qt6::Core Qt6::Widgets PRIVATE Qt6::Multimedia)
+target_compile_definitions(vsound PRIVATE VELMORA_SOUND_MODULE_DIR="${VELMORA_RUN_DIR}")
+target_link_libraries(vsound PUBLIC Qt6::Core Qt6::Widgets ${CMAKE_DL_LIBS})
+# Whatever links vsound can play: the module is built with it.
+add_dependencies(vsound velmora_sound)

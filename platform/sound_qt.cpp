@@ -1,71 +1,73 @@
 #include "platform/sound_qt.h"
 
-#include "platform/regular_file.h"
+#include <dlfcn.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdio>
 
 #include <QApplication>
-#include <QAudioDevice>
+#include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
-#include <QMediaDevices>
-#include <QPointer>
-#include <QSoundEffect>
 #include <QString>
-#include <QUrl>
-#include <QWaveDecoder>
+
+#include "platform/sound_module.h"
 
 namespace {
 
-// The sound started last. A child of the application object, so it can
-// never outlive it; the end of the event loop deletes it earlier still.
-QPointer<QSoundEffect>& current() {
-  static QPointer<QSoundEffect> effect;
-  return effect;
+using PlayFn = int (*)(const char*);
+
+struct SoundModule {
+  PlayFn playable = nullptr;
+  PlayFn play = nullptr;
+};
+
+// Beside the binary first (the run folder of an installed tool), then the
+// build's run folder, where tests and benchmarks find it. Never the working
+// directory: a library from there would run whatever someone put there.
+QByteArray modulePath(const QByteArray& folder) { return folder + "/velmora_sound.so"; }
+
+const SoundModule& module() {
+  static const SoundModule loaded = [] {
+    SoundModule m;
+    QList<QByteArray> folders;
+    if (QCoreApplication::instance() != nullptr)
+      folders.append(QFile::encodeName(QCoreApplication::applicationDirPath()));
+#ifdef VELMORA_SOUND_MODULE_DIR
+    folders.append(QByteArrayLiteral(VELMORA_SOUND_MODULE_DIR));
+#endif
+    QByteArray errors;
+    for (const QByteArray& folder : folders) {
+      const QByteArray path = modulePath(folder);
+      // Kept loaded until the process ends: the sound playing and its
+      // connections live in it.
+      void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+      if (handle == nullptr) {
+        errors += QByteArray(dlerror()) + '\n';
+        continue;
+      }
+      m.playable = reinterpret_cast<PlayFn>(dlsym(handle, "velmora_sound_playable"));
+      m.play = reinterpret_cast<PlayFn>(dlsym(handle, "velmora_sound_play"));
+      if (m.playable != nullptr && m.play != nullptr) return m;
+      m = {};
+      errors += path + ": not a sound module of this tool\n";
+    }
+    // Said once: without the module every alarm is the system beep.
+    std::fprintf(stderr, "velmora: no sound module, alarms beep instead:\n%s", errors.constData());
+    return m;
+  }();
+  return loaded;
 }
 
 }  // namespace
 
 bool platform::isPlayableSound(const QString& file) {
-  // Only a regular file is opened, and without blocking: a FIFO under the
-  // name would otherwise hold the user-interface thread at the first alarm.
-  struct stat st {};
-  int fd = -1;
-  if (platform::openRegularFile(QFile::encodeName(file), &fd, &st) != platform::RegularOpen::Opened) return false;
-  QFile f;
-  if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    return false;
-  }
-  // The same decoder the sound effect loads with. On a file it reads the
-  // headers while opening, so a file it cannot make out (not RIFF/WAVE, cut
-  // short, empty) is known here rather than as a load that never finishes.
-  QWaveDecoder decoder(&f);
-  return decoder.open(QIODevice::ReadOnly) && decoder.audioFormat().isValid();
+  const SoundModule& m = module();
+  return m.playable != nullptr && m.playable(file.toUtf8().constData()) != 0;
 }
 
 void platform::playSoundAsync(const QString& file) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr) return;
-
-  // A new sound replaces the one playing: deleting the effect stops it.
-  delete current().data();
-
-  if (!isPlayableSound(file)) {
+  if (QCoreApplication::instance() == nullptr) return;
+  const SoundModule& m = module();
+  if (m.play == nullptr || m.play(file.toUtf8().constData()) == VELMORA_SOUND_UNPLAYABLE)
     QApplication::beep();
-    return;
-  }
-  // Without an output device the effect would warn on every play and never
-  // finish; there is nothing to hear, so nothing is started.
-  if (QMediaDevices::defaultAudioOutput().isNull()) return;
-
-  auto* effect = new QSoundEffect(app);
-  // The file can still fail to load (replaced or removed since the check).
-  QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
-    if (effect->status() == QSoundEffect::Error) QApplication::beep();
-  });
-  QObject::connect(app, &QCoreApplication::aboutToQuit, effect, [effect] { delete effect; });
-  effect->setSource(QUrl::fromLocalFile(file));
-  effect->play();
-  current() = effect;
 }

@@ -13,6 +13,8 @@
 #include <QRawFont>
 #include <QtEndian>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "platform/fonts.h"
 
@@ -235,33 +237,55 @@ QString fontKey(const TFont& font) {
          QString::number(font.Style());
 }
 
+// The columns [first, last] of a row of premultiplied pixels that are not
+// fully transparent; false when all are. A premultiplied pixel is
+// transparent only when all of it is 0, so the row is compared as bytes
+// with a blank one first (most rows of the image hold no ink), then the
+// words of an inked row are looked at from both ends.
+bool inkedColumns(const quint32* row, int width, int* first, int* last) {
+  thread_local std::vector<quint32> blank;
+  if (blank.size() < static_cast<std::size_t>(width)) blank.resize(static_cast<std::size_t>(width), 0);
+  if (std::memcmp(row, blank.data(), static_cast<std::size_t>(width) * sizeof(quint32)) == 0) return false;
+  int x = 0;
+  while (row[x] == 0) ++x;
+  int y = width - 1;
+  while (row[y] == 0) --y;
+  *first = x;
+  *last = y;
+  return true;
+}
+
 // The pixels that `runs` cover when drawn with the pen at the origin, as the
 // labels draw them (antialiased, into an image). Every pen position is a
 // whole pixel, so a glyph covers the same pixels wherever it is drawn.
 QRect inkOf(const QList<QGlyphRun>& runs, int advance, int ppem) {
   const int margin = 2 * ppem + 8;
-  QImage image(advance + 2 * margin, 4 * ppem + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+  const int width = advance + 2 * margin;
+  const int height = 4 * ppem + 2 * margin;
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   {
     QPainter p(&image);
     p.setPen(Qt::black);
     for (const QGlyphRun& run : runs) p.drawGlyphRun(QPointF(margin, 2 * ppem + margin), run);
   }
-  int left = image.width(), right = -1, top = image.height(), bottom = -1;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      if (qAlpha(row[x]) == 0) continue;
-      left = std::min(left, x);
-      right = std::max(right, x);
-      top = std::min(top, y);
-      bottom = std::max(bottom, y);
-    }
+  int left = width, right = -1, top = height, bottom = -1;
+  for (int y = 0; y < height; ++y) {
+    int first = 0, last = 0;
+    if (!inkedColumns(reinterpret_cast<const quint32*>(image.constScanLine(y)), width, &first, &last))
+      continue;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    if (top == height) top = y;
+    bottom = y;
   }
   if (right < 0) return {};
   return QRect(QPoint(left, top), QPoint(right, bottom)).translated(-margin, -(2 * ppem + margin));
 }
 
+// Each grapheme is laid out on its own, once a font: the glyphs it has in a
+// line are the ones it has alone, whatever stands beside it, so a text
+// measures as the sum of its graphemes.
 const Grapheme& grapheme(const TFont& font, const QFont& qfont, const QString& text) {
   static QHash<QString, Grapheme> cache;
   const QString key = fontKey(font) + QLatin1Char('|') + text;
@@ -269,14 +293,14 @@ const Grapheme& grapheme(const TFont& font, const QFont& qfont, const QString& t
   if (found != cache.constEnd()) return *found;
 
   Grapheme g;
-  // Whole pixels per grapheme, as the original platform advances text.
-  g.advance = qRound(QFontMetricsF(qfont).horizontalAdvance(text));
   // The layout picks the face that has the glyphs (the CJK fallback for
   // Korean and Chinese) and applies the font's styles.
   QTextLayout layout(text, qfont);
   layout.beginLayout();
   const QTextLine line = layout.createLine();
   layout.endLayout();
+  // Whole pixels per grapheme, as the original platform advances text.
+  g.advance = qRound(QFontMetricsF(qfont).horizontalAdvance(text));
   const qreal ascent = line.isValid() ? line.ascent() : 0;
   for (QGlyphRun run : layout.glyphRuns()) {
     QList<QPointF> positions = run.positions();
@@ -288,17 +312,8 @@ const Grapheme& grapheme(const TFont& font, const QFont& qfont, const QString& t
   return *cache.insert(key, g);
 }
 
-QString trimEnd(const QString& s) {
-  qsizetype n = s.size();
-  while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
-  return s.left(n);
-}
-
-}  // namespace
-
-TextLine shapeLine(const TFont& font, const QString& text) {
+TextLine shapeGraphemes(const TFont& font, const QString& text) {
   TextLine out;
-  if (text.isEmpty()) return out;
   const QFont qfont = toQFont(font);
   QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
   qsizetype from = 0;
@@ -324,6 +339,28 @@ TextLine shapeLine(const TFont& font, const QString& text) {
     out.advance += g.advance;
   }
   return out;
+}
+
+QString trimEnd(const QString& s) {
+  qsizetype n = s.size();
+  while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+  return s.left(n);
+}
+
+}  // namespace
+
+TextLine shapeLine(const TFont& font, const QString& text) {
+  if (text.isEmpty()) return {};
+  // The same captions and values are measured again and again (every label
+  // at start, each line tried while wrapping, each display update), so a
+  // line is shaped once a font. The texts are the window's own, a bounded
+  // set; the bound only keeps a stream of changing values from growing it.
+  static QHash<QString, TextLine> cache;
+  const QString key = fontKey(font) + QLatin1Char('|') + text;
+  const auto found = cache.constFind(key);
+  if (found != cache.constEnd()) return *found;
+  if (cache.size() >= 8192) cache.clear();
+  return *cache.insert(key, shapeGraphemes(font, text));
 }
 
 void drawTextLine(QPainter& painter, const TextLine& line, QPointF pen) {

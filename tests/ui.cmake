@@ -10,8 +10,13 @@ add_executable(ui_tests
   ${CMAKE_CURRENT_LIST_DIR}/ui_guard_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_thread_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui_end_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ui_sound_load_test.cpp
 )
 target_link_libraries(ui_tests PRIVATE vui vsim Qt6::Test GTest::gtest)
+target_compile_definitions(ui_tests PRIVATE VELMORA_RUN_DIR="${VELMORA_RUN_DIR}")
+if(TARGET velmora_art)
+  add_dependencies(ui_tests velmora_art)
+endif()
 
 # The tool's own entry routine, driven to hold a line, for the test of how
 # it ends on a signal.

@@ -20,3 +20,17 @@ target_link_libraries(widgets_test PRIVATE vwidgets Qt6::Test GTest::gtest)
 gtest_discover_tests(widgets_test
   TEST_PREFIX "widgets."
   PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+
+# Text measuring against the grapheme-by-grapheme reference, over the texts
+# of every language (vlang).
+if(TARGET vlang)
+  add_executable(widgets_measure_test
+    ${CMAKE_CURRENT_LIST_DIR}/qt_test_main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/widgets_measure_test.cpp
+  )
+  target_link_libraries(widgets_measure_test PRIVATE vwidgets vlang Qt6::Test GTest::gtest)
+  gtest_discover_tests(widgets_measure_test
+    TEST_PREFIX "widgets."
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300 ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endif()

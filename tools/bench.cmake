@@ -35,6 +35,7 @@ add_executable(bench_velmora_start ${CMAKE_CURRENT_LIST_DIR}/bench_velmora_start
                                    ${CMAKE_CURRENT_LIST_DIR}/bench_startup_probe.h)
 target_link_libraries(bench_velmora_start PRIVATE vui)
 add_executable(bench_startup ${CMAKE_CURRENT_LIST_DIR}/bench_startup.cpp)
+target_link_libraries(bench_startup PRIVATE xcb)
 target_compile_definitions(bench_startup PRIVATE
   BENCH_MIN_WINDOW="$<TARGET_FILE:bench_min_window>"
   BENCH_VELMORA_START="$<TARGET_FILE:bench_velmora_start>"

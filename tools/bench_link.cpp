@@ -11,6 +11,7 @@
 #include "link/frames.h"
 #include "link/serial_port.h"
 #include "simulated_line.h"
+#include "tools/bench_line.h"
 
 #include <algorithm>
 #include <chrono>
@@ -74,19 +75,19 @@ int main(int argc, char** argv) {
   std::printf("%-8s %-10s %6s %10s %10s %10s %8s\n", "baud", "exchange", "bytes", "ideal ms", "mean ms", "max ms",
               "ratio");
 
-  for (const int baudIndex : {0, 3}) {
+  for (const int baud : {bench::SearchBaud, bench::ConnectedBaud}) {
     PortSettings s;
     const std::string path = line.slavePath();
     s.portName = path.c_str();
-    s.baudIndex = baudIndex;
+    s.baudIndex = bench::baudIndexOf(baud, "bench_link");
     s.timeoutMs = 350;
     port.Configure(s);
     if (port.Open() != 0) {
       std::fprintf(stderr, "bench_link: cannot open %s\n", path.c_str());
       return 1;
     }
-    const int baud = BaudRates[baudIndex];
-    const int reps = quick ? 5 : (baudIndex == 0 ? 30 : 200);
+    bench::expectLineAt(line, baud, "bench_link");
+    const int reps = quick ? 5 : (baud == bench::SearchBaud ? 30 : 200);
     struct Case {
       const char* name;
       int bytes;

@@ -159,12 +159,12 @@ struct BaudResult {
   DisplayTimes displays;
 };
 
-// One row: `polls` cycles at `baudIndex`, with the identify timer running
+// One row: `polls` cycles at `baud`, with the identify timer running
 // beside the polling when `identify` is set; the displays are timed
 // afterwards when `displaySamples` is above 0.
-BaudResult runAt(int baudIndex, bool identify, int polls, int displaySamples) {
+BaudResult runAt(int baud, bool identify, int polls, int displaySamples) {
   BaudResult r;
-  r.baud = BaudRates[baudIndex];
+  r.baud = baud;
   r.identify = identify;
   r.floorMs = FloorPauseMs + FloorGapMs + (StateBytes + StatusBytes) * 10.0 * 1000.0 / r.baud + 2 * ms(ReplyDelay);
 
@@ -176,7 +176,7 @@ BaudResult runAt(int baudIndex, bool identify, int polls, int displaySamples) {
   sim::SensorConfig sensor;
   sensor.number = 1;
   sim::SimulatedLine line({sensor}, {.pace = true, .replyDelay = ReplyDelay});
-  if (!bench::openToolPortOn(line, baudIndex, "bench_poll")) std::exit(1);
+  if (!bench::openToolPortOn(line, baud, "bench_poll")) std::exit(1);
   TheDevice->address = static_cast<std::uint16_t>(sensor.number);
 
   // The first poll lays the monitor out; the cycles counted start after it.
@@ -243,9 +243,9 @@ int main(int argc, char** argv) {
   const int identifyPolls = quick ? 12 : 60;
   const int displaySamples = quick ? 20 : 200;
   std::vector<BaudResult> results;
-  for (const int baudIndex : {0, 3}) {
-    results.push_back(runAt(baudIndex, false, polls, displaySamples));
-    results.push_back(runAt(baudIndex, true, identifyPolls, 0));
+  for (const int baud : {bench::SearchBaud, bench::ConnectedBaud}) {
+    results.push_back(runAt(baud, false, polls, displaySamples));
+    results.push_back(runAt(baud, true, identifyPolls, 0));
   }
 
   std::printf("Poll cycle on a pty, simulated sensor pacing at the line's baud, reply delay %.1f ms;\n"

@@ -12,8 +12,14 @@
 //                         choice panel's button (automatic search chosen)
 //                         to the question on screen: the search timer's
 //                         50 ms, 31 unanswered numbers, and the wire time
-//                         of every exchange with the sensor that is found
-//                         (its identify and the first poll).
+//                         of the exchanges the protocol needs with the
+//                         sensor that is found: its identify in the sweep,
+//                         then the 9 requests of the first poll of a sensor
+//                         in normal mode (identify, status read, state,
+//                         and three passes of mode key and status read).
+// Every floor is written from the protocol's frame sizes at 1200 baud, not
+// from the frames the tool sent, so a request too many shows as a higher
+// ratio; the line is checked to run at 1200 baud.
 //
 //   build/tools/bench_search [--quick]
 //
@@ -42,13 +48,30 @@
 #include "link/serial_port.h"
 #include "platform/vcl_application.h"
 #include "simulated_line.h"
-#include "link/frames.h"
 #include "ui/Mastersettingform.h"
 #include "ui/MainForm.h"
+#include "tools/bench_line.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Frame sizes of the protocol: a 3-byte identify request answered in 8
+// bytes, the 8-byte key or status request answered in 8, the 3-byte state
+// request answered in 3 bytes when the line is in norm.
+constexpr int IdentifyBytes = 3 + 8;
+constexpr int ControlBytes = 8 + 8;
+constexpr int NormStateBytes = 3 + 3;
+// An unanswered number costs the time-out and the read limit of the
+// 8-byte reply (1 ms a byte).
+constexpr double SilentNumberMs = 350.0 + 8.0;
+constexpr double SearchTimerMs = 50;
+// The first poll of a sensor in normal mode: identify, status read, state,
+// then three passes of mode key and status read (normal, adjustment,
+// threshold, back to normal).
+constexpr int FirstPollBytes = IdentifyBytes + ControlBytes + NormStateBytes + 3 * 2 * ControlBytes;
+
+double wireMs(int bytes) { return bytes * 10 * 1000.0 / bench::SearchBaud; }
 
 void usePort(const sim::SimulatedLine& line) {
   qputenv("VELMORA_SERIALCOMM", QByteArray::fromStdString(line.serialCommEntry(3)));
@@ -91,7 +114,8 @@ class QuestionWatch : public QObject {
 // sensor on the one port; prints the row.
 void clickToQuestion(int reps) {
   constexpr int kSensor = 5;
-  std::vector<double> measured, limits;
+  const double limit = SearchTimerMs + 31 * SilentNumberMs + wireMs(IdentifyBytes + FirstPollBytes);
+  std::vector<double> measured;
   for (int i = 0; i < reps; ++i) {
     Application->CreateForm(frmMain);
     frmMain->show();
@@ -116,24 +140,15 @@ void clickToQuestion(int reps) {
       std::fprintf(stderr, "bench_search: the question was not shown\n");
       std::exit(1);
     }
-    // Every exchange with the sensor before the question: its request and
-    // its reply (3 bytes for the short state reply, 8 otherwise).
-    double wireMs = 0;
-    for (const auto& f : line.frames()) {
-      if (f.time > *watch.shown || f.bytes[0] != kSensor) continue;
-      const int replyBytes = f.bytes[1] == CmdState ? 3 : 8;
-      wireMs += (static_cast<double>(f.bytes.size()) + replyBytes) * 10 * 1000.0 / 1200.0;
-    }
-    limits.push_back(50 + 31 * (350.0 + 8.0) + wireMs);
+    bench::expectLineAt(line, bench::SearchBaud, "bench_search");
     measured.push_back(std::chrono::duration<double, std::milli>(*watch.shown - t0).count());
     ui::stopPollingThread();
     ThePort->Close();
     ui::releaseStartupObjects();
   }
-  double sum = 0, limit = 0;
+  double sum = 0;
   for (double v : measured) sum += v;
-  for (double v : limits) limit += v;
-  report("1 sensor, click to question", limit / reps, {*std::min_element(measured.begin(), measured.end()), sum / reps});
+  report("1 sensor, click to question", limit, {*std::min_element(measured.begin(), measured.end()), sum / reps});
 }
 
 }  // namespace
@@ -154,7 +169,7 @@ int main(int argc, char** argv) {
   {
     sim::SimulatedLine silent;
     usePort(silent);
-    report("silent", 32 * (350.0 + 8.0), sweep(quick ? 1 : 2));
+    report("silent", 32 * SilentNumberMs, sweep(quick ? 1 : 2));
     ThePort->Close();
   }
   {
@@ -162,8 +177,9 @@ int main(int argc, char** argv) {
     for (int n = 0; n < 32; ++n) sensors.push_back({.number = n, .model = 20});
     sim::SimulatedLine answering(sensors, {.pace = true});
     usePort(answering);
-    const double wireMs = 32 * (3 + 8) * 10 * 1000.0 / 1200.0;
-    report("32 numbers answer", wireMs, sweep(quick ? 1 : 3));
+    const auto measuredSweep = sweep(quick ? 1 : 3);
+    bench::expectLineAt(answering, bench::SearchBaud, "bench_search");
+    report("32 numbers answer", 32 * wireMs(IdentifyBytes), measuredSweep);
     ThePort->Close();
   }
 

@@ -11,6 +11,13 @@
 // the difference is the loading of fonts, which the empty window never does.
 // The tool starts as on a normal day: a working folder with the pictures and
 // a Settings.ini, so it shows the search choice in English.
+//
+// Under X (QT_QPA_PLATFORM=xcb) each start is also timed from outside the
+// process: the moment the X server maps the program's first window and so
+// sends it its first Expose (a MapNotify on the root window, which this
+// program watches on its own connection). That figure does not depend on
+// the probe inside the programs. The programs' own CPU time to that point
+// is given too: on a loaded machine it varies far less than the wall time.
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +30,8 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <xcb/xcb.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,12 +43,65 @@ using Clock = std::chrono::steady_clock;
 struct Sample {
   double ms = 0;
   long rssKb = 0;
+  double mappedMs = -1;  // when the X server mapped the first window; -1 if not seen
+  double cpuMs = 0;      // the program's own CPU time (user + system) until it ended
 };
+
+// A connection of our own to the X server, watching the root window for the
+// windows that programs map on it.
+class MapWatch {
+ public:
+  MapWatch() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform == nullptr || std::strcmp(platform, "xcb") != 0) return;
+    connection_ = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection_)) {
+      xcb_disconnect(connection_);
+      connection_ = nullptr;
+      return;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_, screen->root, XCB_CW_EVENT_MASK, &mask);
+    roundTrip();
+  }
+  ~MapWatch() {
+    if (connection_ != nullptr) xcb_disconnect(connection_);
+  }
+  MapWatch(const MapWatch&) = delete;
+  MapWatch& operator=(const MapWatch&) = delete;
+
+  bool active() const { return connection_ != nullptr; }
+  int fd() const { return connection_ != nullptr ? xcb_get_file_descriptor(connection_) : -1; }
+
+  // Reads the events that have come; true when one of them was the mapping
+  // of a normal (not override-redirect) top-level window.
+  bool takeMapped() {
+    bool mapped = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+      if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY &&
+          reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect == 0)
+        mapped = true;
+      std::free(event);
+    }
+    return mapped;
+  }
+
+ private:
+  void roundTrip() {
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  }
+  xcb_connection_t* connection_ = nullptr;
+};
+
+MapWatch* mapWatch = nullptr;
 
 // Starts `program` (with `argument`, when not empty) in `workDir` and waits
 // for its "ready <kB>" line.
 bool runOnce(const std::string& program, const std::string& argument, const std::string& workDir,
              Sample& out) {
+  // Windows of the run before end before this one starts.
+  if (mapWatch != nullptr) mapWatch->takeMapped();
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return false;
   const Clock::time_point start = Clock::now();
@@ -63,8 +125,11 @@ bool runOnce(const std::string& program, const std::string& argument, const std:
   bool ready = false;
   const Clock::time_point deadline = start + std::chrono::seconds(30);
   while (!ready && Clock::now() < deadline) {
-    pollfd p{pipeFds[0], POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
+    pollfd p[2] = {{pipeFds[0], POLLIN, 0}, {mapWatch != nullptr ? mapWatch->fd() : -1, POLLIN, 0}};
+    if (poll(p, 2, 100) <= 0) continue;
+    if (p[1].revents != 0 && mapWatch->takeMapped() && out.mappedMs < 0)
+      out.mappedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (p[0].revents == 0) continue;
     char buffer[256];
     const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
     if (n <= 0) break;
@@ -79,7 +144,10 @@ bool runOnce(const std::string& program, const std::string& argument, const std:
   close(pipeFds[0]);
   if (!ready) kill(pid, SIGKILL);
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  out.cpuMs = (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3);
   return ready;
 }
 
@@ -93,7 +161,7 @@ struct Series {
   const char* name;
   std::string program;
   std::string argument;
-  std::vector<double> ms, rss;
+  std::vector<double> ms, rss, mapped, cpu;
 };
 
 }  // namespace
@@ -123,10 +191,12 @@ int main(int argc, char** argv) {
     std::fputs("[General]\r\nLanguage=0\r\n", f);
     std::fclose(f);
   }
+  MapWatch watch;
+  if (watch.active()) mapWatch = &watch;
 
-  Series series[] = {{"plain Qt window", BENCH_MIN_WINDOW, "", {}, {}},
-                     {"velmora", BENCH_VELMORA_START, "", {}, {}},
-                     {"plain + text", BENCH_MIN_WINDOW, "text", {}, {}}};
+  Series series[] = {{"plain Qt window", BENCH_MIN_WINDOW, "", {}, {}, {}, {}},
+                     {"velmora", BENCH_VELMORA_START, "", {}, {}, {}, {}},
+                     {"plain + text", BENCH_MIN_WINDOW, "text", {}, {}, {}, {}}};
   for (Series& s : series) {
     Sample warm;
     if (!runOnce(s.program, s.argument, work.string(), warm)) {
@@ -145,6 +215,8 @@ int main(int argc, char** argv) {
       }
       s.ms.push_back(sample.ms);
       s.rss.push_back(static_cast<double>(sample.rssKb));
+      if (sample.mappedMs >= 0) s.mapped.push_back(sample.mappedMs);
+      s.cpu.push_back(sample.cpuMs);
     }
   }
   fs::remove_all(work, ec);
@@ -157,8 +229,24 @@ int main(int argc, char** argv) {
   const double memRatio = median(series[1].rss) / median(series[0].rss);
   std::printf("  ratio            %8.2fx time  %6.2fx memory   (target: at most 1.50x each)\n",
               timeRatio, memRatio);
-  std::printf("  against the plain window with text: %.2fx time  %.2fx memory\n",
+  std::printf("  against the plain window with text: %.2fx time  %.2fx memory   (target: at most 1.30x time)\n",
               median(series[1].ms) / median(series[2].ms),
               median(series[1].rss) / median(series[2].rss));
+  // CPU time depends far less than wall time on what else the machine runs.
+  std::printf("CPU time of the program until its first window has painted, medians\n");
+  for (const Series& s : series) std::printf("  %-16s %8.1f ms\n", s.name, median(s.cpu));
+  std::printf("  ratio            %8.2fx (against the plain window with text %.2fx)\n",
+              median(series[1].cpu) / median(series[0].cpu), median(series[1].cpu) / median(series[2].cpu));
+  bool allMapped = mapWatch != nullptr;
+  for (const Series& s : series) allMapped = allMapped && s.mapped.size() == s.ms.size();
+  if (allMapped) {
+    std::printf("Start-up to the first window mapped by the X server (its first Expose), medians\n");
+    for (const Series& s : series) std::printf("  %-16s %8.1f ms\n", s.name, median(s.mapped));
+    std::printf("  ratio            %8.2fx (against the plain window with text %.2fx)\n",
+                median(series[1].mapped) / median(series[0].mapped),
+                median(series[1].mapped) / median(series[2].mapped));
+  } else if (mapWatch != nullptr) {
+    std::printf("The X server's mapping of a window was not seen in every run\n");
+  }
   return 0;
 }

@@ -82,20 +82,19 @@ int main(int argc, char** argv) {
               "ms a step");
 
   const int minusRuns = quick ? 1 : 5;
-  for (const int baudIndex : {0, 3}) {
+  for (const int baud : {bench::SearchBaud, bench::ConnectedBaud}) {
     sim::SensorConfig sensor;
     sensor.number = 1;
     sensor.mode = 2;  // threshold setting, where the buttons are shown
     sim::SimulatedLine line({sensor}, {.pace = true});
-    if (!bench::openToolPortOn(line, baudIndex, "bench_step")) return 1;
+    if (!bench::openToolPortOn(line, baud, "bench_step")) return 1;
     TheDevice->address = 1;
-    const int baud = BaudRates[baudIndex];
 
     std::vector<double> minus;
     for (int i = 0; i < minusRuns; ++i) minus.push_back(timeMs([] { frmMain->btStepMinusClick(frmMain->btStepMinus); }));
     row(baud, "-", 1, stepFloorMs(baud), median(minus));
 
-    if (baudIndex == 0 || !quick)
+    if (baud == bench::SearchBaud || !quick)
       row(baud, "+", 15, 15 * stepFloorMs(baud), timeMs([] { frmMain->btStepPlusClick(frmMain->btStepPlus); }));
 
     std::vector<double> switches, backs;

@@ -19,6 +19,7 @@
 #include "platform/screen.h"
 #include "platform/vcl_application.h"
 #include "simulated_line.h"
+#include "tools/bench_line.h"
 #include "ui/MainForm.h"
 
 namespace bench {
@@ -44,17 +45,21 @@ inline void showMainWindow() {
   QApplication::processEvents();
 }
 
-// Opens the tool's port on `line` as COM 3 at `baudIndex` with the search's
+// Opens the tool's port on `line` as COM 3 at `baud` with the search's
 // 350 ms time-out; false, with a line on standard error, when it won't open.
-inline bool openToolPortOn(const sim::SimulatedLine& line, int baudIndex, const char* bench) {
+// Ends the benchmark when the line does not then run at `baud`.
+inline bool openToolPortOn(const sim::SimulatedLine& line, int baud, const char* bench) {
   PortSettings s;
   s.portName = line.slavePath().c_str();
   s.portNumber = 3;
-  s.baudIndex = baudIndex;
+  s.baudIndex = baudIndexOf(baud, bench);
   s.timeoutMs = 350;
   ThePortSettings = s;
   ThePort->Configure(s);
-  if (ThePort->Open() == 0) return true;
+  if (ThePort->Open() == 0) {
+    expectLineAt(line, baud, bench);
+    return true;
+  }
   std::fprintf(stderr, "%s: cannot open %s\n", bench, line.slavePath().c_str());
   return false;
 }

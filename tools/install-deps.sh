@@ -9,7 +9,7 @@ packages=(
   qt6-multimedia-dev libqt6multimedia6
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wine fonts-wqy-microhei
-  xvfb xauth
+  xvfb xauth libxcb1-dev
   python3
 )
 
