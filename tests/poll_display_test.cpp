@@ -472,7 +472,7 @@ TEST_F(Display, TheHeaderAndFooterWordsAreCentredOnTheirBars) {
   };
   const QString saved[] = {MsgNorm, MsgAlarm, MsgOk, MsgLinkError, MsgAlarmAlarm, MsgNormalNoise};
   connect();
-  for (const QString word : {QStringLiteral("Ok"), QStringLiteral("A header word far longer than any language gives")}) {
+  for (const QString& word : {QStringLiteral("Ok"), QStringLiteral("A header word far longer than any language gives")}) {
     for (const Screen& screen : screens) {
       SCOPED_TRACE(::testing::Message() << screen.name << ", \"" << word.toStdString() << "\"");
       MsgNorm = MsgAlarm = MsgOk = MsgLinkError = MsgAlarmAlarm = MsgNormalNoise = word;
