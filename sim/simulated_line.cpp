@@ -100,6 +100,9 @@ struct SimulatedLine::Impl {
   // hangUp() was called: the line thread closes the master before anything
   // still scheduled (the master is closed only on that thread, which polls it).
   bool hangUpAsked = false;
+  // The line's speed when the last request came in: the tool may close the
+  // port and give the line its own settings back before anyone asks.
+  int requestBaud = 0;
 
   void notifyThread() {
     const std::uint64_t one = 1;
@@ -232,7 +235,8 @@ struct SimulatedLine::Impl {
     default: break;
     }
 
-    const int baud = options.pace ? baudLocked() : 0;
+    requestBaud = baudLocked();
+    const int baud = options.pace ? requestBaud : 0;
     const auto byteTime = baud > 0 ? std::chrono::nanoseconds(10'000'000'000LL / baud) : std::chrono::nanoseconds(0);
     const auto requestEnd = firstByte + byteTime * static_cast<long>(frame.size());
     auto start = requestEnd + options.replyDelay;
@@ -544,6 +548,11 @@ termios SimulatedLine::slaveTermios() const {
 int SimulatedLine::slaveBaud() const {
   std::lock_guard lock(impl_->m);
   return impl_->baudLocked();
+}
+
+int SimulatedLine::requestBaud() const {
+  std::lock_guard lock(impl_->m);
+  return impl_->requestBaud;
 }
 
 int SimulatedLine::lineSpeedSetting() const {

@@ -142,6 +142,9 @@ public:
   // The slave's line settings as the tool left them.
   termios slaveTermios() const;
   int slaveBaud() const; // 0 when the speed is not one of the usual rates
+  // The slave's speed when the last request frame arrived (0 before any, or
+  // not one of the usual rates); it outlives the tool's close of the port.
+  int requestBaud() const;
 
   // The last line-speed setting (selector 1) received, -1 if none.
   int lineSpeedSetting() const;

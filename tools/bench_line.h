@@ -24,9 +24,11 @@ inline int baudIndexOf(int baud, const char* bench) {
   std::exit(1);
 }
 
-// Ends the benchmark when the line does not run at `baud`.
+// Ends the benchmark when the line's requests did not come at `baud`.
+// Judged by the last request, since closing the port gives the line its
+// own settings back.
 inline void expectLineAt(const sim::SimulatedLine& line, int baud, const char* bench) {
-  const int actual = line.slaveBaud();
+  const int actual = line.requestBaud();
   if (actual == baud) return;
   std::fprintf(stderr, "%s: the line runs at %d baud, not %d\n", bench, actual, baud);
   std::exit(1);
