@@ -7,7 +7,9 @@
 #include "platform/screen.h"
 #include "ui/TestThread.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace search_test {
 namespace {
@@ -308,7 +310,12 @@ TEST_F(SearchSweep, EveryRunOnTheSameLineFindsTheSensor) {
 
     run_.reset();  // the run ends
     EXPECT_FALSE(ThePort->isOpen()) << "run " << run;
-    const auto uses = line.deviceUses();
+    // The simulator learns of the close from the kernel a moment later.
+    auto uses = line.deviceUses();
+    for (int wait = 0; wait < 100 && !uses.empty() && uses.back().open; ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      uses = line.deviceUses();
+    }
     ASSERT_FALSE(uses.empty());
     EXPECT_FALSE(uses.back().open) << "run " << run << ": the line was left open";
     EXPECT_TRUE(portFree(line)) << "run " << run;
