@@ -14,6 +14,8 @@
 
 #include <functional>
 
+#include "platform/vcl_label.h"
+
 // Runs `handler`; an exception that leaves it is shown in the error box
 // (when there is an application) and does not propagate. True when the
 // handler ended normally.
@@ -43,8 +45,14 @@ class TApplication : public QApplication {
   // Creates a form; the first one becomes the main form. Its OnCreate step
   // (DoCreate) runs after the constructor, and an exception from it is shown
   // in the error box and leaves the form created.
+  //
+  // Labels measure their captions once the form is made and its OnCreate
+  // has run (TLabel::DeferredMeasuring), or when something reads their size
+  // before: the design's captions that OnCreate replaces are never
+  // measured, which at start costs more than all the rest of the form.
   template <class Form>
   void CreateForm(Form*& reference) {
+    const TLabel::DeferredMeasuring deferred;
     reference = new Form(nullptr);
     if (mainForm_ == nullptr) mainForm_ = reference;
     if constexpr (requires { reference->DoCreate(); }) {

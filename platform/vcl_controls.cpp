@@ -91,6 +91,7 @@ void TControl::ApplyBounds(const QRect& bounds) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
+  settle();
   ApplyBounds(QRect(left, top, std::max(width, 0), std::max(height, 0)));
 }
 
@@ -102,6 +103,7 @@ void TControl::SetHeight(int height) { SetBounds(Left(), Top(), Width(), height)
 // ----------------------------------------------------------------- state
 
 void TControl::SetVisible(bool visible) {
+  settle();
   if (visible_ == visible && self_->isHidden() == !visible) return;
   visible_ = visible;
   self_->setVisible(visible);
@@ -215,6 +217,7 @@ void TControl::ColorChanged() { self_->update(); }
 // ----------------------------------------------------------------- Align
 
 void TControl::SetAlign(TAlign align) {
+  settle();
   if (align_ == align) return;
   align_ = align;
   requestParentRealign();
@@ -251,6 +254,7 @@ void alignChildren(QWidget* container, const QRect& area) {
     if (!w || w->isWindow()) continue;
     TControl* c = TControl::of(w);
     if (!c || c->Align() == alNone || !c->Visible()) continue;
+    c->settle();
     items[c->Align()].push_back({w, c, order++});
   }
   auto sortBy = [](std::vector<Item>& list, auto key) {

@@ -47,17 +47,17 @@ class TControl {
 
   // ---- bounds (pixels, in the parent's client coordinates)
   virtual void SetBounds(int left, int top, int width, int height);
-  int Left() const { return self_->x(); }
-  int Top() const { return self_->y(); }
-  virtual int Width() const { return self_->width(); }
-  virtual int Height() const { return self_->height(); }
+  int Left() const { settle(); return self_->x(); }
+  int Top() const { settle(); return self_->y(); }
+  virtual int Width() const { settle(); return self_->width(); }
+  virtual int Height() const { settle(); return self_->height(); }
   void SetLeft(int left);
   void SetTop(int top);
   void SetWidth(int width);
   void SetHeight(int height);
-  QRect BoundsRect() const { return self_->geometry(); }
-  int ClientWidth() const { return self_->width(); }
-  int ClientHeight() const { return self_->height(); }
+  QRect BoundsRect() const { settle(); return self_->geometry(); }
+  int ClientWidth() const { settle(); return self_->width(); }
+  int ClientHeight() const { settle(); return self_->height(); }
 
   // ---- state
   bool Visible() const { return visible_; }
@@ -127,6 +127,16 @@ class TControl {
   // SetFont followed at once; the control is then never laid out or
   // measured in its parent's font first, work that slows the start.
   TControl(QWidget* self, const char* name, const TFont* font = nullptr);
+
+  // A control whose size waits on work it has put off (a label's
+  // measuring, see TLabel) sets boundsPending_; every read or change of its
+  // bounds or visibility runs SettleBounds first, so nobody sees the size
+  // before that work is done.
+  virtual void SettleBounds() {}
+  void settle() const {
+    if (boundsPending_) const_cast<TControl*>(this)->SettleBounds();
+  }
+  bool boundsPending_ = false;
 
   // Subclass hooks.
   virtual void FontChanged();                     // the font changed (own or inherited)

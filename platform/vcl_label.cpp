@@ -2,6 +2,37 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <vector>
+
+namespace {
+// The labels whose measuring waits, and how many scopes put it off. Widgets
+// live on the GUI thread only.
+int deferDepth = 0;
+std::vector<TLabel*>& waiting() {
+  static std::vector<TLabel*> labels;
+  return labels;
+}
+}  // namespace
+
+TLabel::DeferredMeasuring::DeferredMeasuring() { ++deferDepth; }
+
+TLabel::DeferredMeasuring::~DeferredMeasuring() {
+  if (--deferDepth > 0) return;
+  // Measuring one label can settle no other, but take the list first all
+  // the same: a label leaves it as it is measured.
+  std::vector<TLabel*> labels;
+  labels.swap(waiting());
+  for (TLabel* label : labels) label->settle();
+}
+
+TLabel::~TLabel() {
+  if (!boundsPending_) return;
+  auto& labels = waiting();
+  labels.erase(std::remove(labels.begin(), labels.end(), this), labels.end());
+}
+
+void TLabel::SettleBounds() { AdjustBounds(); }
 
 TLabel::TLabel(QWidget* parent, const char* name, const TFont* font) : TControlOf<QWidget>(parent, name, font) {
   // Labels never take the focus or the keyboard.
@@ -12,17 +43,28 @@ TLabel::TLabel(QWidget* parent, const char* name, const TFont* font) : TControlO
 void TLabel::SetCaption(const QString& caption) {
   if (caption_ == caption) return;
   caption_ = caption;
-  AdjustBounds();
+  // Only a caption waits: measuring it later, with everything else as it
+  // stands now, gives what measuring it now would (a right-justified label
+  // keeps its right edge either way). Before a width was given the wrap
+  // width is the label's last measured one, so such a label measures now.
+  if (deferDepth > 0 && autoSize_ && wrapWidth_ >= 0) {
+    if (!boundsPending_) waiting().push_back(this);
+    boundsPending_ = true;
+  } else {
+    AdjustBounds();
+  }
   update();
 }
 
 void TLabel::SetAutoSize(bool autoSize) {
+  settle();
   if (autoSize_ == autoSize) return;
   autoSize_ = autoSize;
   AdjustBounds();
 }
 
 void TLabel::SetWordWrap(bool wordWrap) {
+  settle();
   if (wordWrap_ == wordWrap) return;
   wordWrap_ = wordWrap;
   AdjustBounds();
@@ -30,6 +72,7 @@ void TLabel::SetWordWrap(bool wordWrap) {
 }
 
 void TLabel::SetAlignment(TAlignment alignment) {
+  settle();
   if (alignment_ == alignment) return;
   alignment_ = alignment;
   AdjustBounds();
@@ -37,6 +80,7 @@ void TLabel::SetAlignment(TAlignment alignment) {
 }
 
 void TLabel::SetLayout(TTextLayout layout) {
+  settle();
   if (layout_ == layout) return;
   layout_ = layout;
   AdjustBounds();
@@ -49,6 +93,11 @@ void TLabel::SetTransparent(bool transparent) {
 }
 
 void TLabel::AdjustBounds() {
+  if (boundsPending_) {
+    boundsPending_ = false;
+    auto& labels = waiting();
+    labels.erase(std::remove(labels.begin(), labels.end(), this), labels.end());
+  }
   if (!autoSize_) return;
   const int wrapWidth = wrapWidth_ >= 0 ? wrapWidth_ : Width();
   const QSize size = platform::measureCaption(Font(), caption_, wordWrap_, wrapWidth);
@@ -62,6 +111,7 @@ void TLabel::AdjustBounds() {
 }
 
 void TLabel::ApplyBounds(const QRect& bounds) {
+  if (!adjusting_) settle();
   if (!adjusting_) wrapWidth_ = bounds.width();
   TControlOf<QWidget>::ApplyBounds(bounds);
 }
@@ -81,12 +131,14 @@ void TLabel::FontChanged() {
 void TLabel::ColorChanged() { update(); }
 
 void TLabel::paintEvent(QPaintEvent*) {
+  settle();
   QPainter p(this);
   if (!transparent_ && !ParentColor()) p.fillRect(rect(), platform::toQColor(Color()));
   paintCaption(p);
 }
 
 void TLabel::paintCaption(QPainter& p) const {
+  settle();
   const QString text = platform::stripAccelerators(caption_);
   if (text.isEmpty()) return;
   // The lines, their shapes and places are the ones measureCaption sized

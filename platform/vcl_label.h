@@ -18,6 +18,12 @@
 // What is drawn is what was measured: the same lines, glyph places and
 // styles (platform::shapeLine), an italic's slant included.
 //
+// While a DeferredMeasuring scope lives (the start builds its window in
+// one), a new caption is measured only when the label's size is read or
+// changed, it is shown or painted, or the scope ends: the window's design
+// captions, replaced by the language's before anybody looks, are then never
+// measured. The size that results is the one measuring at once gives.
+//
 // The label paints no background unless Transparent is off and a colour of
 // its own was set, so a label over a shape shows the shape's colour.
 
@@ -34,6 +40,17 @@ class TLabel : public TControlOf<QWidget> {
  public:
   // `font`: the control's own font from the start (see TControl).
   TLabel(QWidget* parent, const char* name, const TFont* font = nullptr);
+  ~TLabel() override;
+
+  // Puts off the measuring of new captions until it is needed (see above);
+  // the scope's end measures what is still waiting. Scopes nest.
+  class DeferredMeasuring {
+   public:
+    DeferredMeasuring();
+    ~DeferredMeasuring();
+    DeferredMeasuring(const DeferredMeasuring&) = delete;
+    DeferredMeasuring& operator=(const DeferredMeasuring&) = delete;
+  };
 
   QString Caption() const { return caption_; }
   void SetCaption(const QString& caption);
@@ -62,6 +79,7 @@ class TLabel : public TControlOf<QWidget> {
   void ApplyBounds(const QRect& bounds) override;
   void FontChanged() override;
   void ColorChanged() override;
+  void SettleBounds() override;
 
  private:
   QString caption_;

@@ -194,6 +194,51 @@ TEST(LayoutWindow, SecondPassGivesTheSameBounds)
   }
 }
 
+// The start builds its window with the labels' measuring put off until a
+// size is read or the building ends (TLabel::DeferredMeasuring): every
+// control must end where measuring each caption at once puts it, through
+// the design's captions, the language's, the layout pass and what start-up
+// sets after it, for every language.
+TEST(LayoutWindow, PuttingOffTheLabelsMeasuringGivesTheSameBounds)
+{
+  auto build = [](int code) {
+    auto* form = new TfrmMain(nullptr);
+    SetLanguage(code, form);
+    ApplyLayout(code, form);
+    form->lbAddr2->SetWidth(121);
+    form->lbUst2->SetCaption(QStringLiteral("0,0"));
+    form->lbCountDevice->SetCaption(QStringLiteral("Found : 12"));
+    form->lbState->SetAlignment(taRightJustify);
+    form->lbState->SetCaption(QStringLiteral("Alarm"));
+    form->lbState->SetCaption(QStringLiteral("Normal mode"));
+    return form;
+  };
+  for (int code : kAllCodes) {
+    std::map<QString, QRect> atOnce, putOff;
+    {
+      TfrmMain* form = build(code);
+      atOnce = geometries(*form);
+      ui::releaseStartupObjects();
+    }
+    {
+      std::map<QString, QRect> inside;
+      {
+        const TLabel::DeferredMeasuring deferred;
+        TfrmMain* form = build(code);
+        // A size read while the measuring waits is already the measured one.
+        inside[QStringLiteral("lbState")] = form->lbState->BoundsRect();
+        inside[QStringLiteral("lbCountDevice")] = form->lbCountDevice->BoundsRect();
+      }
+      putOff = geometries(*frmMain);
+      ui::releaseStartupObjects();
+      for (const auto& [name, rect] : inside)
+        EXPECT_EQ(rect, atOnce.at(name)) << "code " << code << ": " << name.toStdString();
+    }
+    for (const auto& [name, rect] : atOnce)
+      EXPECT_EQ(putOff.at(name), rect) << "code " << code << ": " << name.toStdString();
+  }
+}
+
 TEST(LayoutWindow, StartupBlocksAreCentredAndStacked)
 {
   for (int code : kAllCodes) {
