@@ -265,6 +265,8 @@ bool render(const Language& lang, const QDir& dir)
   w->ThresholdLayout(true);
   w->lbState->SetCaption(MsgAlarm);
   w->lbStatus->SetCaption(MsgAlarm);
+  w->shState->Brush().SetColor(clRed);  // an alarm's word on an alarm's colour
+  w->shStatus->Brush().SetColor(clRed);
   ui::centreOn(w->lbState, w->shState);
   ui::centreOnBoth(w->lbStatus, w->shStatus);
   ok &= save(grabWindow(*w), dir, tag + QStringLiteral("_threshold.png"));
