@@ -35,27 +35,6 @@
 
 namespace {
 
-// Where a label's ink falls, relative to its box; empty when it draws none.
-QRect inkOf(const TLabel& label) {
-  const int margin = 64;
-  QImage image(label.Width() + 2 * margin, label.Height() + 2 * margin,
-               QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  {
-    QPainter p(&image);
-    p.translate(margin, margin);
-    label.paintCaption(p);
-  }
-  QRect ink;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) {
-      if (qAlpha(row[x]) != 0) ink |= QRect(x - margin, y - margin, 1, 1);
-    }
-  }
-  return ink;
-}
-
 // The part of a widget that shows, in its own coordinates: its box cut by
 // each parent's up to its window's client area.
 QRect visiblePart(const QWidget& widget) {
@@ -122,6 +101,11 @@ QRect inkOfPainting(const QSize& size, const std::function<void(QPainter&)>& pai
     }
   }
   return ink;
+}
+
+// Where a label's ink falls, relative to its box; empty when it draws none.
+QRect inkOf(const TLabel& label) {
+  return inkOfPainting(QSize(label.Width(), label.Height()), [&](QPainter& p) { label.paintCaption(p); });
 }
 
 // The part of a list's box where its chosen item's text shows: the text

@@ -70,6 +70,17 @@ class Monitor : public PollWindow {
     for (const auto& f : line_->frames()) out.push_back(f.bytes);
     return out;
   }
+
+  // Sensors 5 and 9 in both number lists, 5 chosen, as a search that found
+  // both leaves them.
+  void listSensorsFiveAndNine() {
+    for (TComboBox* list : {window_->cbAddress, window_->cbStepAddress}) {
+      list->Clear();
+      list->Items().Add(QStringLiteral("  5"));
+      list->Items().Add(QStringLiteral("  9"));
+      list->SetItemIndex(0);
+    }
+  }
 };
 
 TEST_F(Monitor, AScaleClickStepsTheThresholdOnlyInThresholdMode) {
@@ -538,12 +549,7 @@ TEST_F(Monitor, TheThresholdLineStaysAtTheLastLevelKnown) {
 TEST_F(Monitor, TheNumberListSwitchesThePolledSensor) {
   SensorCount = 2;
   sim::SimulatedLine& line = connect({{.number = 5}, {.number = 9, .model = 19}});
-  for (TComboBox* list : {window_->cbAddress, window_->cbStepAddress}) {
-    list->Clear();
-    list->Items().Add(QStringLiteral("  5"));
-    list->Items().Add(QStringLiteral("  9"));
-    list->SetItemIndex(0);
-  }
+  listSensorsFiveAndNine();
   InfoThread->Start();
   ASSERT_TRUE(waitFor([&] { return count(DisplayEvent::DeviceInfo) >= 1; }));
 
@@ -568,12 +574,7 @@ TEST_F(Monitor, TheNumberListLearnsTheNewSensorsThresholdAndSpeed) {
   sim::SimulatedLine& line = connect({{.number = 5, .thresholdIndex = 10, .speedCode = 1, .signalRaw = 70},
                                       {.number = 9, .thresholdIndex = 0, .speedCode = 4, .signalRaw = 70}});
   TfrmMain& m = *window_;
-  for (TComboBox* list : {m.cbAddress, m.cbStepAddress}) {
-    list->Clear();
-    list->Items().Add(QStringLiteral("  5"));
-    list->Items().Add(QStringLiteral("  9"));
-    list->SetItemIndex(0);
-  }
+  listSensorsFiveAndNine();
   SensorFound = 1;
   m.actOpros->Execute();
   ASSERT_EQ(TheDevice->thresholdRaw, sim::thresholdRawOfIndex(10));
@@ -615,12 +616,7 @@ TEST_F(Monitor, ASwitchToASilentSensorShowsNothingOfTheOtherAndLearnsTheNewOneWh
                {.number = 9, .model = 19, .mode = 1, .thresholdIndex = 0, .speedCode = 4, .letter = 6,
                 .supplyRaw = 120, .signalRaw = 70}});
   TfrmMain& m = *window_;
-  for (TComboBox* list : {m.cbAddress, m.cbStepAddress}) {
-    list->Clear();
-    list->Items().Add(QStringLiteral("  5"));
-    list->Items().Add(QStringLiteral("  9"));
-    list->SetItemIndex(0);
-  }
+  listSensorsFiveAndNine();
   SensorFound = 1;
   m.actOpros->Execute();
   InfoThread->Start();
