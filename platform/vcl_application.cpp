@@ -1,10 +1,14 @@
 #include "platform/vcl_application.h"
 
+#include <QEvent>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
 #include <exception>
+#include <functional>
+#include <utility>
 
 #include "platform/fonts.h"
 
@@ -29,9 +33,47 @@ void TApplication::Initialize() {
   platform::registerFonts();
 }
 
+namespace {
+// Runs `work` once `window` has painted for the first time, after that
+// paint's event is done.
+class AfterFirstPaint : public QObject {
+ public:
+  AfterFirstPaint(QWidget* window, std::function<void()> work) : QObject(window), work_(std::move(work)) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !posted_) {
+      posted_ = true;
+      watched->removeEventFilter(this);
+      QTimer::singleShot(0, this, [this] {
+        runGuarded(work_);
+        deleteLater();
+      });
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> work_;
+  bool posted_ = false;
+};
+}  // namespace
+
 int TApplication::Run() {
   if (terminated_) return 0;
-  if (mainForm_ != nullptr && ShowMainForm) mainForm_->show();
+  if (mainForm_ != nullptr && ShowMainForm) {
+    // What the start left for later (the hidden panels' labels and fonts)
+    // is done as soon as the window is on screen.
+    if (TLabel::WaitingCount() > 0 || TControl::WaitingQtFonts() > 0) {
+      new AfterFirstPaint(mainForm_, [] {
+        TLabel::SettleWaiting();
+        TControl::ApplyWaitingQtFonts();
+      });
+    }
+    mainForm_->show();
+  }
   exec();
   return 0;
 }

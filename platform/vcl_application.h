@@ -65,7 +65,9 @@ class TApplication : public QApplication {
 
   // Shows the main form (unless ShowMainForm was cleared) and runs the
   // message loop until Terminate or the last window closes. Returns at once
-  // when Terminate came before.
+  // when Terminate came before. Labels whose measuring waits and controls
+  // whose Qt font waits (see TLabel, TControl) get them right after the
+  // main form's first paint.
   int Run();
 
   void Terminate();

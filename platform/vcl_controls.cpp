@@ -53,6 +53,16 @@ bool buttonOf(const QMouseEvent* e, TMouseButton& out) {
 
 }  // namespace
 
+namespace {
+// Controls whose Qt font waits, and how many scopes put it off. Widgets live
+// on the GUI thread only.
+int qtFontsWaitDepth = 0;
+std::vector<TControl*>& qtFontsWaiting() {
+  static std::vector<TControl*> controls;
+  return controls;
+}
+}  // namespace
+
 TControl::TControl(QWidget* self, const char* name, const TFont* font) : self_(self) {
   self_->setObjectName(QString::fromLatin1(name ? name : ""));
   // Mouse moves are reported without a button held, as on the platform.
@@ -75,7 +85,11 @@ TControl::TControl(QWidget* self, const char* name, const TFont* font) : self_(s
   }
 }
 
-TControl::~TControl() = default;
+TControl::~TControl() {
+  if (!qtFontWaits_) return;
+  auto& controls = qtFontsWaiting();
+  controls.erase(std::remove(controls.begin(), controls.end(), this), controls.end());
+}
 
 TControl* TControl::of(QWidget* widget) { return dynamic_cast<TControl*>(widget); }
 
@@ -91,7 +105,8 @@ void TControl::ApplyBounds(const QRect& bounds) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  settle();
+  // Bounds given whole replace whatever waiting work would have given, so
+  // they need none of it (a label drops its waiting measurement).
   ApplyBounds(QRect(left, top, std::max(width, 0), std::max(height, 0)));
 }
 
@@ -103,7 +118,8 @@ void TControl::SetHeight(int height) { SetBounds(Left(), Top(), Width(), height)
 // ----------------------------------------------------------------- state
 
 void TControl::SetVisible(bool visible) {
-  settle();
+  // Hiding needs no size; showing does.
+  if (visible) settle();
   if (visible_ == visible && self_->isHidden() == !visible) return;
   visible_ = visible;
   self_->setVisible(visible);
@@ -133,8 +149,38 @@ void TControl::SetCursor(TCursor cursor) {
 
 // ------------------------------------------------------------------ font
 
-void TControl::applyQtFont() {
+TControl::QtFontsWaitUntilShown::QtFontsWaitUntilShown() { ++qtFontsWaitDepth; }
+TControl::QtFontsWaitUntilShown::~QtFontsWaitUntilShown() { --qtFontsWaitDepth; }
+
+void TControl::ApplyWaitingQtFonts() {
+  std::vector<TControl*> controls;
+  controls.swap(qtFontsWaiting());
+  for (TControl* c : controls) {
+    c->qtFontWaits_ = false;
+    c->self_->setFont(platform::toQFont(c->font_));
+  }
+}
+
+int TControl::WaitingQtFonts() { return static_cast<int>(qtFontsWaiting().size()); }
+
+void TControl::ensureQtFont() const {
+  if (!qtFontWaits_) return;
+  auto* self = const_cast<TControl*>(this);
+  auto& controls = qtFontsWaiting();
+  controls.erase(std::remove(controls.begin(), controls.end(), self), controls.end());
+  self->qtFontWaits_ = false;
   self_->setFont(platform::toQFont(font_));
+}
+
+void TControl::applyQtFont() {
+  if (qtFontsWaitDepth > 0 && !self_->isVisible()) {
+    if (!qtFontWaits_) qtFontsWaiting().push_back(this);
+    qtFontWaits_ = true;
+  } else if (qtFontWaits_) {
+    ensureQtFont();
+  } else {
+    self_->setFont(platform::toQFont(font_));
+  }
   QPalette pal = self_->palette();
   const QColor text = platform::toQColor(font_.Color());
   for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
@@ -368,6 +414,12 @@ void TControl::afterEvent(QEvent* e) {
       }
       break;
     }
+    case QEvent::Show:
+      // Shown, also with its parent: before its first paint the control
+      // gets what waited.
+      settle();
+      ensureQtFont();
+      break;
     case QEvent::Resize:
       Realign();
       if (align_ != alNone) requestParentRealign();

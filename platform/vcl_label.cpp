@@ -15,10 +15,16 @@ std::vector<TLabel*>& waiting() {
 }
 }  // namespace
 
-TLabel::DeferredMeasuring::DeferredMeasuring() { ++deferDepth; }
+TLabel::DeferredMeasuring::DeferredMeasuring(Until until) : keep_(until == Until::Needed) {
+  ++deferDepth;
+}
 
 TLabel::DeferredMeasuring::~DeferredMeasuring() {
-  if (--deferDepth > 0) return;
+  if (--deferDepth > 0 || keep_) return;
+  SettleWaiting();
+}
+
+void TLabel::SettleWaiting() {
   // Measuring one label can settle no other, but take the list first all
   // the same: a label leaves it as it is measured.
   std::vector<TLabel*> labels;
@@ -26,64 +32,87 @@ TLabel::DeferredMeasuring::~DeferredMeasuring() {
   for (TLabel* label : labels) label->settle();
 }
 
-TLabel::~TLabel() {
-  if (!boundsPending_) return;
-  auto& labels = waiting();
-  labels.erase(std::remove(labels.begin(), labels.end(), this), labels.end());
-}
+int TLabel::WaitingCount() { return static_cast<int>(waiting().size()); }
 
-void TLabel::SettleBounds() { AdjustBounds(); }
+TLabel::~TLabel() { dropWaiting(); }
+
+void TLabel::SettleBounds() { measureNow(); }
 
 TLabel::TLabel(QWidget* parent, const char* name, const TFont* font) : TControlOf<QWidget>(parent, name, font) {
   // Labels never take the focus or the keyboard.
   setFocusPolicy(Qt::NoFocus);
-  AdjustBounds();
+  remeasure();
 }
+
+bool TLabel::mayWait(bool autoSize, bool wordWrap) const {
+  // Inside a scope, and only while the result would not depend on a
+  // measurement in between: a wrapped label that was given no width wraps
+  // at its last measured width.
+  return deferDepth > 0 && autoSize && (!wordWrap || wrapWidth_ >= 0);
+}
+
+void TLabel::remeasure() {
+  if (!mayWait(autoSize_, wordWrap_)) {
+    measureNow();
+    return;
+  }
+  if (!boundsPending_) waiting().push_back(this);
+  boundsPending_ = true;
+}
+
+void TLabel::dropWaiting() {
+  if (!boundsPending_) return;
+  boundsPending_ = false;
+  auto& labels = waiting();
+  labels.erase(std::remove(labels.begin(), labels.end(), this), labels.end());
+}
+
+// Each change below measures the label again, as the platform does. A
+// measurement that waits is done later with the label as it stands then,
+// which gives what measuring at every change gives: the size is the last
+// measurement's, the left edge stays, or a right-justified label's right
+// edge stays. What would differ is settled before the change: turning
+// AutoSize off keeps the size measured last, a change to or from
+// taRightJustify moves the edge that stays, and a wrapped label with no
+// width given wraps at the measured one.
 
 void TLabel::SetCaption(const QString& caption) {
   if (caption_ == caption) return;
+  if (boundsPending_ && !mayWait(autoSize_, wordWrap_)) settle();
   caption_ = caption;
-  // Only a caption waits: measuring it later, with everything else as it
-  // stands now, gives what measuring it now would (a right-justified label
-  // keeps its right edge either way). Before a width was given the wrap
-  // width is the label's last measured one, so such a label measures now.
-  if (deferDepth > 0 && autoSize_ && wrapWidth_ >= 0) {
-    if (!boundsPending_) waiting().push_back(this);
-    boundsPending_ = true;
-  } else {
-    AdjustBounds();
-  }
+  remeasure();
   update();
 }
 
 void TLabel::SetAutoSize(bool autoSize) {
-  settle();
   if (autoSize_ == autoSize) return;
+  if (boundsPending_ && !mayWait(autoSize, wordWrap_)) settle();
   autoSize_ = autoSize;
-  AdjustBounds();
+  remeasure();
 }
 
 void TLabel::SetWordWrap(bool wordWrap) {
-  settle();
   if (wordWrap_ == wordWrap) return;
+  if (boundsPending_ && !mayWait(autoSize_, wordWrap)) settle();
   wordWrap_ = wordWrap;
-  AdjustBounds();
+  remeasure();
   update();
 }
 
 void TLabel::SetAlignment(TAlignment alignment) {
-  settle();
   if (alignment_ == alignment) return;
+  const bool edgeMoves = (alignment_ == taRightJustify) != (alignment == taRightJustify);
+  if (boundsPending_ && (edgeMoves || !mayWait(autoSize_, wordWrap_))) settle();
   alignment_ = alignment;
-  AdjustBounds();
+  remeasure();
   update();
 }
 
 void TLabel::SetLayout(TTextLayout layout) {
-  settle();
   if (layout_ == layout) return;
+  if (boundsPending_ && !mayWait(autoSize_, wordWrap_)) settle();
   layout_ = layout;
-  AdjustBounds();
+  remeasure();
   update();
 }
 
@@ -92,12 +121,10 @@ void TLabel::SetTransparent(bool transparent) {
   update();
 }
 
-void TLabel::AdjustBounds() {
-  if (boundsPending_) {
-    boundsPending_ = false;
-    auto& labels = waiting();
-    labels.erase(std::remove(labels.begin(), labels.end(), this), labels.end());
-  }
+void TLabel::AdjustBounds() { remeasure(); }
+
+void TLabel::measureNow() {
+  dropWaiting();
   if (!autoSize_) return;
   const int wrapWidth = wrapWidth_ >= 0 ? wrapWidth_ : Width();
   const QSize size = platform::measureCaption(Font(), caption_, wordWrap_, wrapWidth);
@@ -111,20 +138,29 @@ void TLabel::AdjustBounds() {
 }
 
 void TLabel::ApplyBounds(const QRect& bounds) {
-  if (!adjusting_) settle();
-  if (!adjusting_) wrapWidth_ = bounds.width();
+  if (!adjusting_) {
+    // Bounds given from outside replace all that the waiting measurement
+    // would set (its size and a right-justified label's left edge), so it
+    // is not needed any more.
+    dropWaiting();
+    wrapWidth_ = bounds.width();
+  }
   TControlOf<QWidget>::ApplyBounds(bounds);
 }
 
 void TLabel::resizeEvent(QResizeEvent* event) {
-  // A width set through Qt directly (the layout pass) counts as given too;
-  // Qt's late delivery of the measured size to a hidden label does not.
-  if (!adjusting_ && width() != autoWidth_) wrapWidth_ = width();
+  // A width set through Qt directly counts as given too; Qt's late delivery
+  // of the measured size to a hidden label does not, nor the size of a
+  // label whose measuring still waits (it comes as the label is shown).
+  if (!adjusting_ && !boundsPending_ && width() != autoWidth_) wrapWidth_ = width();
   TControlOf<QWidget>::resizeEvent(event);
 }
 
 void TLabel::FontChanged() {
-  AdjustBounds();
+  // The font has changed already, so nothing can be settled before; a
+  // label that waits may wait on (see remeasure's rule), and the single
+  // measurement with the new font is the one that counts.
+  remeasure();
   update();
 }
 

@@ -18,11 +18,14 @@
 // What is drawn is what was measured: the same lines, glyph places and
 // styles (platform::shapeLine), an italic's slant included.
 //
-// While a DeferredMeasuring scope lives (the start builds its window in
-// one), a new caption is measured only when the label's size is read or
-// changed, it is shown or painted, or the scope ends: the window's design
-// captions, replaced by the language's before anybody looks, are then never
-// measured. The size that results is the one measuring at once gives.
+// While a DeferredMeasuring scope lives (every form is made in one), a
+// label's measuring (at its making, at a new caption, font or property)
+// waits until its size is read, it is shown or painted, or the scope ends:
+// the window's design captions, replaced by the language's before anybody
+// looks, are then never measured, nor a label whose bounds are set whole
+// before. The size that results is the one measuring at once gives, read
+// through the label (Width(), BoundsRect(), ...); QWidget::geometry() of a
+// label that waits is its size before.
 //
 // The label paints no background unless Transparent is off and a colour of
 // its own was set, so a label over a shape shows the shape's colour.
@@ -46,11 +49,23 @@ class TLabel : public TControlOf<QWidget> {
   // the scope's end measures what is still waiting. Scopes nest.
   class DeferredMeasuring {
    public:
-    DeferredMeasuring();
+    // Until::ScopeEnd: the outermost scope's end measures what still waits.
+    // Until::Needed: what still waits then waits on until it is needed (or
+    // SettleWaiting runs); the start leaves hidden panels so until the
+    // window has painted.
+    enum class Until { ScopeEnd, Needed };
+    explicit DeferredMeasuring(Until until = Until::ScopeEnd);
     ~DeferredMeasuring();
     DeferredMeasuring(const DeferredMeasuring&) = delete;
     DeferredMeasuring& operator=(const DeferredMeasuring&) = delete;
+
+   private:
+    bool keep_;
   };
+  // Measures every label whose measuring waits.
+  static void SettleWaiting();
+  // How many labels wait for their measuring.
+  static int WaitingCount();
 
   QString Caption() const { return caption_; }
   void SetCaption(const QString& caption);
@@ -66,7 +81,8 @@ class TLabel : public TControlOf<QWidget> {
   bool Transparent() const { return transparent_; }
   void SetTransparent(bool transparent);
 
-  // Re-measures the caption now (what AutoSize does on each change).
+  // Measures the caption again (what AutoSize does on each change); inside
+  // a DeferredMeasuring scope that may wait, as every change's does.
   void AdjustBounds();
 
   // Draws the caption as the label paints it, in the label's coordinates;
@@ -91,4 +107,9 @@ class TLabel : public TControlOf<QWidget> {
   int wrapWidth_ = -1;  // the width given from outside; -1 until one is
   int autoWidth_ = -1;  // the width the last measurement gave
   bool adjusting_ = false;
+
+  bool mayWait(bool autoSize, bool wordWrap) const;
+  void remeasure();
+  void measureNow();
+  void dropWaiting();
 };

@@ -414,6 +414,10 @@ void resetSharedState();
 // that tests can start the window again in the same process.
 void releaseStartupObjects();
 
+// Creates the main window as the start does: what only the panels hidden
+// at start need waits until Application->Run has painted the window.
+void createMainFormForStart();
+
 // The entry routine's steps on an existing application object: creates the
 // main window and runs the message loop; an exception that escapes is shown
 // in the error box. Always 0.

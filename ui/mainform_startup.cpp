@@ -199,11 +199,22 @@ void releaseStartupObjects() {
   }
 }
 
+void createMainFormForStart() {
+  // The first window shows the search choice or the language prompt only.
+  // The labels and fonts of the panels hidden behind it wait until the
+  // window has painted (Run does them then), unless the layout pass reads
+  // them before: Qt loads a font for each size and style the controls are
+  // given, and measuring a caption needs its font.
+  const TControl::QtFontsWaitUntilShown fonts;
+  const TLabel::DeferredMeasuring labels(TLabel::DeferredMeasuring::Until::Needed);
+  Application->CreateForm(frmMain);
+}
+
 int runApplication() {
   try {
     Application->Initialize();
     Application->MainFormOnTaskBar = true;
-    Application->CreateForm(frmMain);
+    createMainFormForStart();
     Application->Run();
   } catch (...) {
     Application->HandleException();
