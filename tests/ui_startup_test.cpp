@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QFileInfo>
+#include <QFont>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <bit>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -20,6 +25,7 @@
 #include "platform/ini_file.h"
 #include "platform/instance_lock.h"
 #include "platform/screen.h"
+#include "platform/vcl_label.h"
 #include "ui/TestThread.h"
 #include "fifo_guard.h"
 #include "ui_support.h"
@@ -151,6 +157,82 @@ TEST(Startup, EndsWithTimersOffThreadSuspendedAndSharedStateInitial) {
            form->PanelStep, form->PanelSetup, form->pnManual, form->lbSearch, form->pbSearch})
     EXPECT_FALSE(hidden->Visible()) << hidden->Name().toStdString();
   EXPECT_EQ(form->StatusBar1->PanelText(1), QStringLiteral("СОМ 3"));
+}
+
+// ---------------------------------------------------------------- what waits
+
+// What a widget shows and where: the window made at once and the window the
+// start makes, with the hidden panels' work left until it has painted, must
+// end alike.
+struct Look {
+  QRect geometry;
+  bool hidden = false;
+  QFont font;
+  QPalette palette;
+  QString caption, text;
+  bool operator==(const Look&) const = default;
+};
+
+std::map<QString, Look> looksOf(QWidget& form) {
+  std::map<QString, Look> out;
+  for (QWidget* w : form.findChildren<QWidget*>()) {
+    if (w->objectName().isEmpty() || out.count(w->objectName())) continue;
+    Look& l = out[w->objectName()];
+    l.geometry = w->geometry();
+    l.hidden = w->isHidden();
+    l.font = w->font();
+    l.palette = w->palette();
+    l.caption = w->property("Caption").toString();
+    l.text = w->property("Text").toString();
+    if (auto* combo = qobject_cast<QComboBox*>(w)) l.text += QLatin1Char('|') + combo->currentText();
+  }
+  return out;
+}
+
+TEST(Startup, WhatWaitsForTheFirstPaintEndsAsTheWindowMadeAtOnce) {
+  std::vector<std::optional<QByteArray>> settings = {std::nullopt};  // the first launch
+  for (int code = 0; code < 13; ++code)
+    settings.push_back(QByteArray("[General]\nLanguage=") + QByteArray::number(code) + '\n');
+  for (const auto& text : settings) {
+    SCOPED_TRACE(text ? text->toStdString() : std::string("first launch"));
+    std::map<QString, Look> atOnce, later;
+    {
+      StartupRun run(text);
+      TfrmMain* form = run.createWindow();
+      form->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+      QCoreApplication::processEvents();
+      atOnce = looksOf(*form);
+    }
+    {
+      StartupRun run(text);
+      ui::createMainFormForStart();
+      // Otherwise this would compare the window made at once with itself.
+      EXPECT_GT(TLabel::WaitingCount(), 0);
+      EXPECT_GT(TControl::WaitingQtFonts(), 0);
+      bool painted = false;
+      // Run shows the window and does what waits after its first paint.
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (TLabel::WaitingCount() > 0 || TControl::WaitingQtFonts() > 0) return;
+        painted = true;
+        later = looksOf(*frmMain);
+        QCoreApplication::quit();
+      });
+      poll.start(5);
+      QTimer::singleShot(10000, [] { QCoreApplication::quit(); });
+      Application->Run();
+      ASSERT_TRUE(painted) << "what waited was never done";
+    }
+    ASSERT_EQ(later.size(), atOnce.size());
+    for (const auto& [name, look] : atOnce) {
+      const Look& other = later.at(name);
+      EXPECT_EQ(other.geometry, look.geometry) << name.toStdString();
+      EXPECT_EQ(other.font, look.font) << name.toStdString() << ": " << other.font.toString().toStdString()
+                                       << " against " << look.font.toString().toStdString();
+      EXPECT_TRUE(other == look) << name.toStdString();
+    }
+  }
 }
 
 // ---------------------------------------------------------------- Align rule

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextLayout>
+
+#include <functional>
+#include <optional>
 
 #include "platform/fonts.h"
 #include "platform/vcl_font.h"
@@ -181,6 +185,130 @@ TEST_F(LabelTest, RightJustifiedLabelKeepsItsRightEdge) {
   const int right = label->Left() + label->Width();
   label->SetCaption("a good deal longer");
   EXPECT_EQ(label->Left() + label->Width(), right);
+}
+
+// A label's measuring that waits (inside a form's making, or until needed
+// at start) must end where measuring at every change ends, including what
+// the label keeps for later changes: its wrap width and the edge that stays.
+TEST_F(LabelTest, MeasuringThatWaitsEndsAsMeasuringAtOnce) {
+  const QString longText = QStringLiteral("You can choose the sensor necessary number in the line");
+  struct Case {
+    const char* name;
+    std::function<void(TLabel&)> steps;
+    bool bounds = true;  // the label's bounds given whole at its making
+  };
+  const Case cases[] = {
+      {"bounds whole, then the caption", [](TLabel& l) { l.SetCaption("Sensor"); }},
+      {"right-justified before the caption",
+       [](TLabel& l) {
+         l.SetAlignment(taRightJustify);
+         l.SetCaption("Sensor");
+       }},
+      {"a caption, then right-justified",
+       [](TLabel& l) {
+         l.SetCaption("Sensor");
+         l.SetAlignment(taRightJustify);
+         l.SetCaption("a good deal longer");
+       }},
+      {"right-justified, a caption, then left-justified",
+       [](TLabel& l) {
+         l.SetAlignment(taRightJustify);
+         l.SetCaption("a good deal longer");
+         l.SetAlignment(taLeftJustify);
+         l.SetCaption("Sensor");
+       }},
+      {"wrapped with no width given",
+       [&](TLabel& l) {
+         l.SetCaption("short text");
+         l.SetWordWrap(true);
+         l.SetCaption(longText);
+       },
+       false},
+      {"a caption with no width given, then right-justified",
+       [&](TLabel& l) {
+         l.SetCaption("short text");
+         l.SetAlignment(taRightJustify);
+         l.SetCaption(longText);
+       },
+       false},
+      {"shown with its window, no width given",
+       [](TLabel& l) {
+         l.SetCaption("short text");
+         l.parentWidget()->show();
+         QCoreApplication::processEvents();
+         l.parentWidget()->hide();
+       },
+       false},
+      {"AutoSize off after a caption",
+       [&](TLabel& l) {
+         l.SetCaption(longText);
+         l.SetAutoSize(false);
+         l.SetCaption("short");
+       }},
+      {"bounds whole after a caption",
+       [&](TLabel& l) {
+         l.SetCaption(longText);
+         l.SetBounds(5, 6, 50, 20);
+       }},
+      {"moved after a caption, then wrapped",
+       [&](TLabel& l) {
+         l.SetCaption("Sensor");
+         l.SetTop(70);
+         l.SetLeft(3);
+         l.SetWordWrap(true);
+         l.SetCaption(longText);
+       }},
+      {"hidden, a caption, shown",
+       [](TLabel& l) {
+         l.SetVisible(false);
+         l.SetCaption("Sensor");
+         l.SetVisible(true);
+       }},
+      {"a caption, then another font",
+       [](TLabel& l) {
+         l.SetCaption("Sensor");
+         l.Font().SetHeight(-19);
+         l.Font().SetStyle(fsBold);
+       }},
+      {"centred on both axes, wrapped",
+       [&](TLabel& l) {
+         l.SetAlignment(taCenter);
+         l.SetLayout(tlCenter);
+         l.SetWordWrap(true);
+         l.SetCaption(longText);
+       }},
+  };
+  enum class Way { AtOnce, ScopeEnd, Needed };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QRect after[3], later[3];
+    for (Way way : {Way::AtOnce, Way::ScopeEnd, Way::Needed}) {
+      TLabel* label = nullptr;
+      {
+        std::optional<TLabel::DeferredMeasuring> scope;
+        if (way == Way::ScopeEnd) scope.emplace();
+        if (way == Way::Needed) scope.emplace(TLabel::DeferredMeasuring::Until::Needed);
+        label = new TLabel(&form, "label");
+        if (c.bounds) label->SetBounds(10, 20, 300, 40);
+        label->Font().SetName(QStringLiteral("Tahoma"));
+        label->Font().SetHeight(-13);
+        c.steps(*label);
+      }
+      const int i = static_cast<int>(way);
+      after[i] = label->BoundsRect();
+      // What the label kept shows at the next changes.
+      label->SetCaption(longText);
+      label->SetWordWrap(!label->WordWrap());
+      label->SetCaption(QStringLiteral("Sensor configuration"));
+      later[i] = label->BoundsRect();
+      delete label;
+    }
+    EXPECT_EQ(TLabel::WaitingCount(), 0);
+    for (int i : {1, 2}) {
+      EXPECT_EQ(after[i], after[0]) << "way " << i;
+      EXPECT_EQ(later[i], later[0]) << "way " << i;
+    }
+  }
 }
 
 // Where word wrap breaks: Latin and Cyrillic text and Korean words at
