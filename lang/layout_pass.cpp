@@ -19,13 +19,17 @@ LayoutGroup layoutGroup(int code)
   return perLanguage(kByCode, code);
 }
 
-void applyLayout(int code, LayoutForm& form)
+void applyLayout(int code, LayoutForm& form, LayoutPart part)
 {
   using namespace layout;
   Rules r(form, layoutGroup(code));
 
-  startupChoice(r);
-  manualConnection(r);
+  if (part != LayoutPart::Behind) {
+    startupChoice(r);
+    manualConnection(r);
+  }
+  if (part == LayoutPart::SearchChoice) return;
+
   speedListWidths(r);
 
   if (!r.is(LayoutGroup::None)) {

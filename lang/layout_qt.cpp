@@ -9,7 +9,7 @@
 
 namespace lang {
 
-WidgetLayoutForm::WidgetLayoutForm(QWidget& form) : form_(form)
+WidgetLayoutForm::WidgetLayoutForm(QWidget& form, std::optional<QSize> outer) : form_(form), outer_(outer)
 {
   // One lookup table per pass instead of a tree walk for each of the few
   // hundred reads; the first widget of a name wins, as findChild would.
@@ -83,8 +83,8 @@ int WidgetLayoutForm::neededWidth(std::string_view control) const
   return bound(control, Bound::Width);
 }
 
-int WidgetLayoutForm::outerWidth() const { return platform::outerSize(form_).width(); }
+int WidgetLayoutForm::outerWidth() const { return (outer_ ? *outer_ : platform::outerSize(form_)).width(); }
 
-int WidgetLayoutForm::outerHeight() const { return platform::outerSize(form_).height(); }
+int WidgetLayoutForm::outerHeight() const { return (outer_ ? *outer_ : platform::outerSize(form_)).height(); }
 
 }  // namespace lang

@@ -6,7 +6,10 @@
 #include "lang/layout_form.h"
 
 #include <QHash>
+#include <QSize>
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -14,7 +17,10 @@ namespace lang {
 
 class WidgetLayoutForm final : public LayoutForm {
 public:
-  explicit WidgetLayoutForm(QWidget& form);
+  // `outer`: the window's outer size as the pass is to read it, when it
+  // is not the one the platform gives now (a part of the pass run later
+  // reads the size that the part before it read).
+  explicit WidgetLayoutForm(QWidget& form, std::optional<QSize> outer = std::nullopt);
 
   int bound(std::string_view control, Bound which) const override;
   void setBound(std::string_view control, Bound which, int value) override;
@@ -26,6 +32,7 @@ private:
   QWidget* find(std::string_view control) const;
 
   QWidget& form_;
+  std::optional<QSize> outer_;
   QHash<QString, QWidget*> byName_;
 };
 

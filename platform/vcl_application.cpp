@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "platform/fonts.h"
 
@@ -61,13 +62,35 @@ class AfterFirstPaint : public QObject {
 };
 }  // namespace
 
+namespace {
+int putOffDepth = 0;
+std::vector<std::function<void()>>& workWhenShown() {
+  static std::vector<std::function<void()>> work;
+  return work;
+}
+}  // namespace
+
+TApplication::PutOffUntilPainted::PutOffUntilPainted() { ++putOffDepth; }
+TApplication::PutOffUntilPainted::~PutOffUntilPainted() { --putOffDepth; }
+
+void TApplication::WhenShown(std::function<void()> work) {
+  if (putOffDepth > 0) {
+    workWhenShown().push_back(std::move(work));
+  } else {
+    work();
+  }
+}
+
 int TApplication::Run() {
   if (terminated_) return 0;
   if (mainForm_ != nullptr && ShowMainForm) {
-    // What the start left for later (the hidden panels' labels and fonts)
+    // What the start left for later (the panels behind the first window)
     // is done as soon as the window is on screen.
-    if (TLabel::WaitingCount() > 0 || TControl::WaitingQtFonts() > 0) {
+    if (!workWhenShown().empty() || TLabel::WaitingCount() > 0 || TControl::WaitingQtFonts() > 0) {
       new AfterFirstPaint(mainForm_, [] {
+        std::vector<std::function<void()>> work;
+        work.swap(workWhenShown());
+        for (const auto& step : work) step();
         TLabel::SettleWaiting();
         TControl::ApplyWaitingQtFonts();
       });

@@ -63,6 +63,27 @@ class TApplication : public QApplication {
 
   QWidget* MainForm() const { return mainForm_; }
 
+  // While a PutOffUntilPainted scope lives (the start makes its main form
+  // in one), what the first window does not show waits until the main
+  // form has painted for the first time: the labels' measuring and the
+  // controls' Qt fonts that are not needed before (TLabel, TControl), and
+  // the work given to WhenShown. Run does it right after that paint: the
+  // WhenShown work in its order, then the labels, then the fonts.
+  class PutOffUntilPainted {
+   public:
+    PutOffUntilPainted();
+    ~PutOffUntilPainted();
+    PutOffUntilPainted(const PutOffUntilPainted&) = delete;
+    PutOffUntilPainted& operator=(const PutOffUntilPainted&) = delete;
+
+   private:
+    TControl::QtFontsWaitUntilShown fonts_;
+    TLabel::DeferredMeasuring labels_{TLabel::DeferredMeasuring::Until::Needed};
+  };
+  // Runs `work` now, or inside a PutOffUntilPainted scope after the first
+  // paint (see there).
+  static void WhenShown(std::function<void()> work);
+
   // Shows the main form (unless ShowMainForm was cleared) and runs the
   // message loop until Terminate or the last window closes. Returns at once
   // when Terminate came before. Labels whose measuring waits and controls

@@ -9,12 +9,14 @@
 
 #include "lang/language.h"
 #include "lang/layout.h"
+#include "lang/layout_form.h"
 #include "lang/slots.h"
 #include "link/device.h"
 #include "link/serial_port.h"
 #include "platform/art.h"
 #include "platform/ini_file.h"
 #include "platform/instance_lock.h"
+#include "platform/screen.h"
 #include "platform/vcl_application.h"
 #include "ui/MainForm.h"
 #include "ui/TestThread.h"
@@ -118,11 +120,28 @@ void TfrmMain::FormCreate(TObject* /*Sender*/) {
   // object creates nothing.
   SettingsIni = new TIniFile(QDir::current().filePath(QStringLiteral("Settings.ini")));
 
+  // The texts start-up gives the hidden number-change and adjustment
+  // captions, as the slots stand now (empty at a first launch), after the
+  // layout pass has placed them for the language's texts.
+  auto restingTexts = [this] {
+    lbAddr2->SetWidth(121);
+    lbUst2->SetCaption(MsgAdjustHint);
+    lbTres2->SetCaption(MsgThresholdHint);
+  };
   if (QFileInfo(SettingsIni->FileName()).isFile()) {
-    // A later start: the stored language, then the search choice.
+    // A later start: the stored language, then the search choice. The
+    // panels behind it are laid out once the window is on screen, when the
+    // start puts that off: nothing on them shows before, and they and the
+    // search choice do not read each other's bounds.
     LanguageIndex = SettingsIni->ReadInteger(kSection, kLanguageKey, 0);
     SetLanguage(LanguageIndex, this);
-    ApplyLayout(LanguageIndex, this);
+    ApplyLayout(LanguageIndex, this, lang::LayoutPart::SearchChoice);
+    // The part that waits reads the window's outer size as it is now: once
+    // shown, a window manager may report another frame.
+    TApplication::WhenShown([this, restingTexts, code = LanguageIndex, outer = platform::outerSize(*this)] {
+      ApplyLayout(code, this, lang::LayoutPart::Behind, outer);
+      restingTexts();
+    });
     pnSelect->Show();
   } else {
     // The first launch: the English prompt and the list, centred on the
@@ -136,14 +155,11 @@ void TfrmMain::FormCreate(TObject* /*Sender*/) {
     lbLanguage->SetTop(cbLanguage->Top() - 12 - lbLanguage->Height());
     lbLanguage->SetLeft((outerWidth - lbLanguage->Width()) / 2);
     cbLanguage->SetLeft((outerWidth - cbLanguage->Width()) / 2);
+    restingTexts();
   }
 
-  // Both ways: the device on the one port, and the texts start-up copies
-  // from the slots as they stand now (empty at a first launch).
-  lbAddr2->SetWidth(121);
+  // Both ways: the device on the one port, and the status bar's texts.
   TheDevice = new VELMTARVEK1(1, ThePort);
-  lbUst2->SetCaption(MsgAdjustHint);
-  lbTres2->SetCaption(MsgThresholdHint);
   StatusBar1->setPanelText(4, MsgCompany);
   StatusBar1->setPanelText(3, MsgVersionCurrent);
 }
@@ -205,8 +221,7 @@ void createMainFormForStart() {
   // window has painted (Run does them then), unless the layout pass reads
   // them before: Qt loads a font for each size and style the controls are
   // given, and measuring a caption needs its font.
-  const TControl::QtFontsWaitUntilShown fonts;
-  const TLabel::DeferredMeasuring labels(TLabel::DeferredMeasuring::Until::Needed);
+  const TApplication::PutOffUntilPainted later;
   Application->CreateForm(frmMain);
 }
 
