@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -36,36 +37,65 @@ void TApplication::Initialize() {
 
 namespace {
 // Runs `work` once `window` has painted for the first time, after that
-// paint's event is done.
+// paint's event is done; or at once, before it is handled, when input for
+// the window comes first (a key pressed before the window was painted
+// must find it complete).
 class AfterFirstPaint : public QObject {
  public:
-  AfterFirstPaint(QWidget* window, std::function<void()> work) : QObject(window), work_(std::move(work)) {
-    window->installEventFilter(this);
+  AfterFirstPaint(QWidget* window, std::function<void()> work)
+      : QObject(window), window_(window), work_(std::move(work)) {
+    qApp->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !posted_) {
-      posted_ = true;
-      watched->removeEventFilter(this);
-      QTimer::singleShot(0, this, [this] {
-        runGuarded(work_);
-        deleteLater();
-      });
+    if (done_) return false;
+    switch (event->type()) {
+      case QEvent::Paint:
+        if (watched == window_ && !posted_) {
+          posted_ = true;
+          QTimer::singleShot(0, this, [this] { runOnce(); });
+        }
+        break;
+      case QEvent::KeyPress:
+      case QEvent::ShortcutOverride:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+        if (auto* w = qobject_cast<QWidget*>(watched); w != nullptr && w->window() == window_) runOnce();
+        break;
+      default:
+        break;
     }
     return false;
   }
 
  private:
+  void runOnce() {
+    if (done_) return;
+    done_ = true;
+    qApp->removeEventFilter(this);
+    runGuarded(work_);
+    deleteLater();
+  }
+
+  QWidget* window_;
   std::function<void()> work_;
   bool posted_ = false;
+  bool done_ = false;
 };
 }  // namespace
 
 namespace {
 int putOffDepth = 0;
-std::vector<std::function<void()>>& workWhenShown() {
-  static std::vector<std::function<void()>> work;
+// The work WhenShown put off, each with the object it belongs to: work of
+// an object deleted before the paint is dropped.
+struct ShownWork {
+  QPointer<QObject> context;
+  std::function<void()> work;
+};
+std::vector<ShownWork>& workWhenShown() {
+  static std::vector<ShownWork> work;
   return work;
 }
 }  // namespace
@@ -73,9 +103,9 @@ std::vector<std::function<void()>>& workWhenShown() {
 TApplication::PutOffUntilPainted::PutOffUntilPainted() { ++putOffDepth; }
 TApplication::PutOffUntilPainted::~PutOffUntilPainted() { --putOffDepth; }
 
-void TApplication::WhenShown(std::function<void()> work) {
+void TApplication::WhenShown(QObject* context, std::function<void()> work) {
   if (putOffDepth > 0) {
-    workWhenShown().push_back(std::move(work));
+    workWhenShown().push_back({context, std::move(work)});
   } else {
     work();
   }
@@ -88,9 +118,11 @@ int TApplication::Run() {
     // is done as soon as the window is on screen.
     if (!workWhenShown().empty() || TLabel::WaitingCount() > 0 || TControl::WaitingQtFonts() > 0) {
       new AfterFirstPaint(mainForm_, [] {
-        std::vector<std::function<void()>> work;
+        std::vector<ShownWork> work;
         work.swap(workWhenShown());
-        for (const auto& step : work) step();
+        for (const ShownWork& step : work) {
+          if (step.context) step.work();
+        }
         TLabel::SettleWaiting();
         TControl::ApplyWaitingQtFonts();
       });

@@ -68,7 +68,8 @@ class TApplication : public QApplication {
   // form has painted for the first time: the labels' measuring and the
   // controls' Qt fonts that are not needed before (TLabel, TControl), and
   // the work given to WhenShown. Run does it right after that paint: the
-  // WhenShown work in its order, then the labels, then the fonts.
+  // WhenShown work in its order, then the labels, then the fonts; or, if
+  // input for the main form comes before that paint, before the input.
   class PutOffUntilPainted {
    public:
     PutOffUntilPainted();
@@ -81,8 +82,9 @@ class TApplication : public QApplication {
     TLabel::DeferredMeasuring labels_{TLabel::DeferredMeasuring::Until::Needed};
   };
   // Runs `work` now, or inside a PutOffUntilPainted scope after the first
-  // paint (see there).
-  static void WhenShown(std::function<void()> work);
+  // paint (see there); work put off is dropped if `context` is deleted
+  // before.
+  static void WhenShown(QObject* context, std::function<void()> work);
 
   // Shows the main form (unless ShowMainForm was cleared) and runs the
   // message loop until Terminate or the last window closes. Returns at once

@@ -138,7 +138,7 @@ void TfrmMain::FormCreate(TObject* /*Sender*/) {
     ApplyLayout(LanguageIndex, this, lang::LayoutPart::SearchChoice);
     // The part that waits reads the window's outer size as it is now: once
     // shown, a window manager may report another frame.
-    TApplication::WhenShown([this, restingTexts, code = LanguageIndex, outer = platform::outerSize(*this)] {
+    TApplication::WhenShown(this, [this, restingTexts, code = LanguageIndex, outer = platform::outerSize(*this)] {
       ApplyLayout(code, this, lang::LayoutPart::Behind, outer);
       restingTexts();
     });
