@@ -112,9 +112,16 @@ class WholeRowDelegate : public QItemDelegate {
 
 }  // namespace
 
-TComboBox::TComboBox(QWidget* parent, const char* name, const TFont* font) : TControlOf<QComboBox>(parent, name, font) {
+TComboBox::TComboBox(QWidget* parent, const char* name, const TFont* font, TComboBoxStyle style)
+    : TControlOf<QComboBox>(parent, name, font) {
   SetColor(clWindow);
-  setEditable(true);
+  // A list never makes the text field it has no use for: the field is laid
+  // out in its font, which loads that font's engine.
+  if (style == csDropDown) {
+    setEditable(true);
+  } else {
+    keepListScrollBar();
+  }
   setInsertPolicy(QComboBox::NoInsert);
   setMaxVisibleItems(8);
   setContextMenuPolicy(Qt::NoContextMenu);
@@ -122,8 +129,24 @@ TComboBox::TComboBox(QWidget* parent, const char* name, const TFont* font) : TCo
   // setting the index from code does not emit it.
   connect(this, &QComboBox::activated, this, [this](int index) { userPicked(index); });
   setItemDelegate(new WholeRowDelegate(this));
-  SetStyle(csDropDown);
+  SetStyle(style);
   FontChanged();
+}
+
+void TComboBox::keepListScrollBar() {
+  // The window's lists were once made with a text field and switched to a
+  // list, and their drop-down lists show the scroll bar that left them: Qt
+  // gives the list of a box its scroll bar when it makes the field, and
+  // takes it away on the switch only where the style puts the list of an
+  // editable box in a popup menu, which is where a list without a field
+  // has none from the start.
+  QStyleOptionComboBox option;
+  initStyleOption(&option);
+  if (style()->styleHint(QStyle::SH_ComboBox_Popup, &option, this))
+    view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  option.editable = true;
+  if (style()->styleHint(QStyle::SH_ComboBox_Popup, &option, this))
+    view()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void TComboBox::SetStyle(TComboBoxStyle style) {

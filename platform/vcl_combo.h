@@ -43,8 +43,10 @@ class TComboBox : public TControlOf<QComboBox> {
   Q_PROPERTY(QString Text READ Text WRITE SetText)
 
  public:
-  // `font`: the control's own font from the start (see TControl).
-  TComboBox(QWidget* parent, const char* name, const TFont* font = nullptr);
+  // `font`: the control's own font from the start (see TControl); `style`:
+  // the box's from the start, as SetStyle would set it.
+  TComboBox(QWidget* parent, const char* name, const TFont* font = nullptr,
+            TComboBoxStyle style = csDropDown);
 
   TComboItems& Items() { return items_; }
   const TComboItems& Items() const { return items_; }
@@ -100,6 +102,7 @@ class TComboBox : public TControlOf<QComboBox> {
  private:
   friend class TComboItems;
   void adjustHeight();
+  void keepListScrollBar();
   void applyPalette();
   void userPicked(int index);
   void userTyped(const QString& text);

@@ -18,6 +18,8 @@
 
 #include "platform/fonts.h"
 
+#include <fontconfig/fontconfig.h>
+
 TFont::TFont(const QString& name, int height, TFontStyles style, TColor color)
     : name_(name), height_(height), style_(style), color_(color) {}
 
@@ -82,6 +84,38 @@ bool TFont::operator==(const TFont& other) const {
 }
 
 namespace platform {
+
+QString systemSansFamily() {
+  // The family fontconfig substitutes for "sans-serif", as Qt resolves a
+  // family name it does not know; asking Qt itself (QFontInfo) would load a
+  // whole font engine and its sorted fallback list to learn one name.
+  // The configuration lists preferred families that need not be installed:
+  // the first that Qt's font database has is the one. Its families are
+  // compared by name, without the "[foundry]" Qt adds to a family several
+  // foundries make (QFontDatabase::hasFamily would resolve each name as an
+  // alias again, through fontconfig, at a cost of its own).
+  QStringList installed;
+  for (const QString& family : QFontDatabase::families()) {
+    const qsizetype foundry = family.indexOf(QLatin1Char('['));
+    installed.append(foundry > 0 ? family.left(foundry).trimmed() : family);
+  }
+  QString found;
+  if (FcPattern* pattern = FcPatternCreate()) {
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcChar8* family = nullptr;
+    for (int i = 0; found.isEmpty() && FcPatternGetString(pattern, FC_FAMILY, i, &family) == FcResultMatch;
+         ++i) {
+      const QString name = QString::fromUtf8(reinterpret_cast<const char*>(family));
+      if (installed.contains(name, Qt::CaseInsensitive)) found = name;
+    }
+    FcPatternDestroy(pattern);
+  }
+  if (found.isEmpty()) found = QFontInfo(QFont(QStringLiteral("sans-serif"))).family();
+  return found;
+}
+
 namespace {
 
 // The vertical metrics of a face in font units, as the original platform
@@ -96,9 +130,7 @@ QFont baseQFont(const TFont& font) {
   QFont f(font.Name());
   // The face first, then the system sans for a face we do not have, then the
   // CJK font for glyphs neither has.
-  // The face fontconfig gives for "sans-serif" (the system sans) stands in
-  // for a design face this machine does not have.
-  static const QString systemSans = QFontInfo(QFont(QStringLiteral("sans-serif"))).family();
+  static const QString systemSans = systemSansFamily();
   f.setFamilies({font.Name(), systemSans, cjkFallbackFamily()});
   f.setBold(font.Style() & fsBold);
   f.setItalic(font.Style() & fsItalic);

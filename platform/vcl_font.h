@@ -61,6 +61,10 @@ class TFont {
 
 namespace platform {
 
+// The family of the system sans (what "sans-serif" stands for), which
+// stands in for a design face this machine does not have.
+QString systemSansFamily();
+
 // The Qt font that draws `font`: the face (falling back to the system sans
 // and, for CJK text, to the CJK font), the pixel size for its height, the
 // styles; no kerning, as the original platform draws text.

@@ -35,4 +35,6 @@ set(VWIDGETS_SOURCES
 )
 add_library(vwidgets STATIC ${VWIDGETS_SOURCES})
 target_include_directories(vwidgets PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(vwidgets PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets)
+# fontconfig answers which family the system sans is (Qt links it already).
+find_package(Fontconfig REQUIRED)
+target_link_libraries(vwidgets PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets PRIVATE Fontconfig::Fontconfig)

@@ -14,6 +14,7 @@ add_executable(widgets_test
   ${CMAKE_CURRENT_LIST_DIR}/widgets_ini_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets_lock_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets_form_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets_font_test.cpp
 )
 find_package(Qt6 REQUIRED COMPONENTS Test)
 target_link_libraries(widgets_test PRIVATE vwidgets Qt6::Test GTest::gtest)

@@ -7,9 +7,12 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+
+#include <typeinfo>
 
 #include "platform/vcl_application.h"
 #include "platform/vcl_buttons.h"
@@ -167,6 +170,136 @@ TEST_F(ComboTest, HeightFollowsTheFontNotSetBounds) {
   EXPECT_EQ(combo->Height(), platform::lineHeight(combo->Font()) + 8);
   EXPECT_EQ(combo->Width(), 168);
 }
+
+// A list (csDropDownList) made as one from the start against one made with
+// a text field and switched to a list, as the window's lists once were:
+// whatever differs between them is a fault. The rows are the window's four
+// lists, with their fonts, items and design texts.
+struct ListRow {
+  const char* name;
+  int fontHeight;
+  QStringList items;
+  QString text;
+  bool pickFromListOnly;
+};
+
+void PrintTo(const ListRow& row, std::ostream* out) { *out << row.name; }
+
+class ListComboTest : public InputTest, public ::testing::WithParamInterface<ListRow> {
+ protected:
+  static constexpr TColor kField = 0xF2F2F2;
+
+  TComboBox* makeList(int left, bool switched) {
+    const ListRow& row = GetParam();
+    const TFont font(QStringLiteral("Tahoma"), row.fontHeight, 0, clBlack);
+    auto* box = switched ? new TComboBox(&form, row.name, &font)
+                         : new TComboBox(&form, row.name, &font, csDropDownList);
+    EXPECT_EQ(box->ItemIndex(), -1);
+    QSignalSpy index(box, &QComboBox::currentIndexChanged);
+    QSignalSpy text(box, &QComboBox::currentTextChanged);
+    box->SetColor(kField);
+    box->SetBounds(left, 10, 95, 42);
+    box->Items().Assign(row.items);
+    box->SetText(row.text);
+    if (switched) box->SetStyle(csDropDownList);
+    box->SetPickFromListOnly(row.pickFromListOnly);
+    EXPECT_EQ(index.count(), 0);
+    EXPECT_EQ(text.count(), 0);
+    box->show();
+    return box;
+  }
+
+  // What the installer sees of both, and what the boxes are made of.
+  static void expectAlike(TComboBox* list, TComboBox* switched) {
+    EXPECT_EQ(list->Style(), csDropDownList);
+    EXPECT_EQ(list->isEditable(), switched->isEditable());
+    EXPECT_EQ(list->lineEdit(), nullptr);
+    EXPECT_EQ(list->ItemIndex(), switched->ItemIndex());
+    EXPECT_EQ(list->Text(), switched->Text());
+    EXPECT_EQ(list->Items().toStringList(), switched->Items().toStringList());
+    EXPECT_EQ(list->DropDownCount(), switched->DropDownCount());
+    EXPECT_EQ(list->size(), switched->size());
+    EXPECT_EQ(list->TextRect(), switched->TextRect());
+    EXPECT_EQ(list->ItemsWidth(), switched->ItemsWidth());
+    EXPECT_EQ(list->palette(), switched->palette());
+    EXPECT_EQ(list->focusPolicy(), switched->focusPolicy());
+    EXPECT_EQ(list->testAttribute(Qt::WA_InputMethodEnabled),
+              switched->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_EQ(list->inputMethodHints(), switched->inputMethodHints());
+    QAbstractItemView* a = list->view();
+    QAbstractItemView* b = switched->view();
+    EXPECT_EQ(a->verticalScrollBarPolicy(), b->verticalScrollBarPolicy());
+    EXPECT_EQ(a->horizontalScrollBarPolicy(), b->horizontalScrollBarPolicy());
+    EXPECT_EQ(a->hasMouseTracking(), b->hasMouseTracking());
+    EXPECT_EQ(a->palette(), b->palette());
+    EXPECT_EQ(a->font(), b->font());
+    EXPECT_EQ(typeid(*a->itemDelegate()), typeid(*b->itemDelegate()));
+    EXPECT_EQ(a->parentWidget()->contentsMargins(), b->parentWidget()->contentsMargins());
+    EXPECT_EQ(list->grab().toImage(), switched->grab().toImage());
+  }
+};
+
+TEST_P(ListComboTest, ListFromTheStartIsTheSwitchedList) {
+  TComboBox* list = makeList(10, false);
+  TComboBox* switched = makeList(200, true);
+  // The switch leaves its text field to be deleted later.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  expectAlike(list, switched);
+
+  // Filled with the numbers a search found, one chosen.
+  QStringList numbers;
+  for (int i = 1; i <= 32; ++i) numbers << QString::number(i);
+  for (TComboBox* box : {list, switched}) {
+    box->Items().Assign(numbers);
+    box->SetItemIndex(14);
+  }
+  expectAlike(list, switched);
+
+  // The opened list, one at a time: the same rows, the same size, the
+  // same scroll bar.
+  struct Opened {
+    QSize size;
+    bool scrollBar = false;
+    QImage rows;
+  };
+  auto open = [](TComboBox* box) {
+    box->showPopup();
+    QTest::qWait(20);
+    Opened seen{box->view()->parentWidget()->size(), box->view()->verticalScrollBar()->isVisible(),
+                box->view()->grab().toImage()};
+    box->hidePopup();
+    return seen;
+  };
+  const Opened a = open(list), b = open(switched);
+  EXPECT_EQ(a.size, b.size);
+  EXPECT_EQ(a.scrollBar, b.scrollBar);
+  EXPECT_EQ(a.rows, b.rows);
+
+  // The keys of a closed list: a step for a list, nothing for one that only
+  // takes a pick from the opened list; OnChange runs for the user's change.
+  int changesA = 0, changesB = 0;
+  list->OnChange = [&](TObject*) { ++changesA; };
+  switched->OnChange = [&](TObject*) { ++changesB; };
+  for (TComboBox* box : {list, switched}) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);
+    QTest::keyClick(box, Qt::Key_5);
+  }
+  EXPECT_EQ(list->ItemIndex(), switched->ItemIndex());
+  EXPECT_EQ(changesA, changesB);
+  EXPECT_EQ(changesA > 0, !GetParam().pickFromListOnly);
+}
+
+const QStringList kSpeeds{QStringLiteral(" 0,1...1"), QStringLiteral(" 0,1...4"),
+                          QStringLiteral("0,1...10")};
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowLists, ListComboTest,
+    ::testing::Values(ListRow{"cbAddress", 34, {QStringLiteral("15")}, QStringLiteral("15"), false},
+                      ListRow{"cbSpeed", 26, kSpeeds, QStringLiteral("0.1..10"), true},
+                      ListRow{"cbStepAddress", 34, {}, {}, false},
+                      ListRow{"cbStepSpeed", 26, kSpeeds, QStringLiteral("  0"), false}),
+    [](const ::testing::TestParamInfo<ListRow>& info) { return std::string(info.param.name); });
 
 TEST_F(InputTest, RadioButtonClickRunsWhenItBecomesChecked) {
   auto* automatic = new TRadioButton(&form, "rbAuto");

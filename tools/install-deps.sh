@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6widgets6
   qt6-multimedia-dev libqt6multimedia6
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-wine fonts-wqy-microhei
+  libfontconfig-dev fonts-wine fonts-wqy-microhei
   xvfb xauth libxcb1-dev
   python3
 )

@@ -93,10 +93,9 @@ TEdit* makeEdit(QWidget* parent, const char* name, const QRect& r, const TFont& 
 }
 
 TComboBox* makeCombo(QWidget* parent, const char* name, const QRect& r, const TFont& font,
-                     const QStringList& items = {}, const QString& text = {},
+                     TComboBoxStyle style, const QStringList& items = {}, const QString& text = {},
                      unsigned flags = 0) {
-  auto* c = new TComboBox(parent, name, &font);
-  c->SetStyle(csDropDown);
+  auto* c = new TComboBox(parent, name, &font, style);
   c->SetColor(kFieldBackground);
   applyCommon(c, r, flags);
   c->Items().Assign(items);
@@ -196,7 +195,7 @@ void TfrmMain::createControls() {
 
   // ---- manual connection
   lbManualCOM = makeLabel(pnManual, "lbManualCOM", {304, 135, 6, 23}, black(-19));
-  cbCOM = makeCombo(pnManual, "cbCOM", {120, 184, 145, 21}, black(-11));
+  cbCOM = makeCombo(pnManual, "cbCOM", {120, 184, 145, 21}, black(-11), csDropDown);
   lbManualNumber = makeLabel(pnManual, "lbManualNumber", {312, 143, 6, 23}, black(-19));
   edNumber = makeEdit(pnManual, "edNumber", {119, 226, 145, 21}, black(-11), QString(), Digits);
   lbNotFound = makeLabel(pnManual, "lbNotFound", {320, 151, 6, 23}, black(-19), Hidden);
@@ -226,9 +225,9 @@ void TfrmMain::createControls() {
   lbAddress = makeLabel(sPanel6, "lbAddress", {38, 19, 99, 54}, blackVerdana(18), Centre);
   lbAddress2 = makeLabel(sPanel6, "lbAddress2", {38, 95, 213, 41}, blackItalic(-13),
                          Centre | Middle | Wrap | FixedSize);
-  cbAddress = makeCombo(sPanel6, "cbAddress", {180, 33, 75, 42}, black(34),
+  // Only a found number can be chosen.
+  cbAddress = makeCombo(sPanel6, "cbAddress", {180, 33, 75, 42}, black(34), csDropDownList,
                         {QStringLiteral("15")}, QStringLiteral("15"));
-  cbAddress->SetStyle(csDropDownList);  // only a found number can be chosen
   sPanel7 = makePanel(sPanel5, "sPanel7", {0, 172, 320, 142});
   lbRxPower = makeLabel(sPanel7, "lbRxPower", {24, 28, 140, 61}, blackVerdana(18),
                         Centre | FixedSize);
@@ -284,11 +283,10 @@ void TfrmMain::createControls() {
   lbSpeed2 = makeLabel(sPanel11, "lbSpeed2", {42, 74, 230, 53}, blackItalic(-13),
                        Wrap | FixedSize | Hidden);
   lbSpeed3 = makeLabel(sPanel11, "lbSpeed3", {280, 20, 23, 19}, black(-16));
-  cbSpeed = makeCombo(sPanel11, "cbSpeed", {180, 13, 95, 34}, black(26), kSpeedItems,
-                      QStringLiteral("0.1..10"));
   // Only one of the three ranges can be chosen: a typed text is no speed the
   // sensor has, and choosing it would send it speed code 0.
-  cbSpeed->SetStyle(csDropDownList);
+  cbSpeed = makeCombo(sPanel11, "cbSpeed", {180, 13, 95, 34}, black(26), csDropDownList,
+                      kSpeedItems, QStringLiteral("0.1..10"));
   // The speed goes to the sensor only when the installer picks it from the
   // opened list: the focus reaches the list on its way through the column,
   // and a stray arrow key, turn of the wheel or digit would send it.
@@ -333,8 +331,9 @@ void TfrmMain::createControls() {
   lbStepAddress = makeLabel(PanelAddress, "lbStepAddress", {38, 27, 94, 57}, black(-16), Centre);
   lbStepAddress2 = makeLabel(PanelAddress, "lbStepAddress2", {10, 95, 249, 38}, black(-16),
                              Centre | Wrap);
-  cbStepAddress = makeCombo(PanelAddress, "cbStepAddress", {180, 33, 75, 42}, black(34));
-  cbStepAddress->SetStyle(csDropDownList);  // only a found number can be chosen
+  // Only a found number can be chosen.
+  cbStepAddress =
+      makeCombo(PanelAddress, "cbStepAddress", {180, 33, 75, 42}, black(34), csDropDownList);
 
   PanelNumberChange =
       makePanel(PanelSetup, "PanelNumberChange", {123, 106, 320, 213}, alNone, bvNone, Hidden);
@@ -371,9 +370,9 @@ void TfrmMain::createControls() {
   lbStepSpeed2 = makeLabel(PanelSpeed, "lbStepSpeed2", {115, 74, 270, 60}, black(-16),
                            Wrap | FixedSize);
   lbStepSpeed3 = makeLabel(PanelSpeed, "lbStepSpeed3", {80, 19, 23, 19}, black(-16));
-  cbStepSpeed = makeCombo(PanelSpeed, "cbStepSpeed", {246, 15, 95, 34}, black(26), kSpeedItems,
-                          QStringLiteral("  0"));
-  cbStepSpeed->SetStyle(csDropDownList);  // only one of the three ranges can be chosen
+  // Only one of the three ranges can be chosen.
+  cbStepSpeed = makeCombo(PanelSpeed, "cbStepSpeed", {246, 15, 95, 34}, black(26), csDropDownList,
+                          kSpeedItems, QStringLiteral("  0"));
 
   PanelUst = makePanel(PanelSetup, "PanelUst", {123, 106, 320, 213}, alNone, bvNone, Hand | Hidden);
   lbStepUst = makeLabel(PanelUst, "lbStepUst", {16, 48, 158, 50}, blackVerdana(18),
@@ -417,7 +416,7 @@ void TfrmMain::createControls() {
 
   // ---- first-launch prompt and search screen, over the panels
   lbLanguage = makeLabel(this, "lbLanguage", {452, 303, 6, 23}, black(-19), Hidden);
-  cbLanguage = makeCombo(this, "cbLanguage", {416, 330, 168, 27}, black(-16),
+  cbLanguage = makeCombo(this, "cbLanguage", {416, 330, 168, 27}, black(-16), csDropDown,
                          {QStringLiteral("Русский"), QStringLiteral("English"),
                           QStringLiteral("Deutsch"), QStringLiteral("Francais"),
                           QStringLiteral("Español"), QStringLiteral("Português"),
