@@ -39,47 +39,62 @@ namespace {
 // Runs `work` once `window` has painted for the first time, after that
 // paint's event is done; or at once, before it is handled, when input for
 // the window comes first (a key pressed before the window was painted
-// must find it complete).
+// must find it complete). The paint is watched on the window itself, so
+// that whatever the application watches of that paint comes first.
 class AfterFirstPaint : public QObject {
  public:
   AfterFirstPaint(QWidget* window, std::function<void()> work)
-      : QObject(window), window_(window), work_(std::move(work)) {
-    qApp->installEventFilter(this);
+      : QObject(window), window_(window), input_(this), work_(std::move(work)) {
+    window->installEventFilter(this);
+    qApp->installEventFilter(&input_);
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (done_) return false;
-    switch (event->type()) {
-      case QEvent::Paint:
-        if (watched == window_ && !posted_) {
-          posted_ = true;
-          QTimer::singleShot(0, this, [this] { runOnce(); });
-        }
-        break;
-      case QEvent::KeyPress:
-      case QEvent::ShortcutOverride:
-      case QEvent::MouseButtonPress:
-      case QEvent::MouseButtonDblClick:
-      case QEvent::Wheel:
-        if (auto* w = qobject_cast<QWidget*>(watched); w != nullptr && w->window() == window_) runOnce();
-        break;
-      default:
-        break;
+    if (event->type() == QEvent::Paint && watched == window_ && !posted_) {
+      posted_ = true;
+      QTimer::singleShot(0, this, [this] { runOnce(); });
     }
     return false;
   }
 
  private:
+  class InputGuard : public QObject {
+   public:
+    explicit InputGuard(AfterFirstPaint* owner) : QObject(owner), owner_(owner) {}
+
+   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+          if (auto* w = qobject_cast<QWidget*>(watched); w != nullptr && w->window() == owner_->window_)
+            owner_->runOnce();
+          break;
+        default:
+          break;
+      }
+      return false;
+    }
+
+   private:
+    AfterFirstPaint* owner_;
+  };
+
   void runOnce() {
     if (done_) return;
     done_ = true;
-    qApp->removeEventFilter(this);
+    window_->removeEventFilter(this);
+    qApp->removeEventFilter(&input_);
     runGuarded(work_);
     deleteLater();
   }
 
   QWidget* window_;
+  InputGuard input_;
   std::function<void()> work_;
   bool posted_ = false;
   bool done_ = false;
