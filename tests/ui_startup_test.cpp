@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFont>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QTemporaryDir>
 #include <QTest>
@@ -170,6 +172,7 @@ struct Look {
   QFont font;
   QPalette palette;
   QString caption, text;
+  QFont listFont, listRowFont;
   bool operator==(const Look&) const = default;
 };
 
@@ -184,7 +187,12 @@ std::map<QString, Look> looksOf(QWidget& form) {
     l.palette = w->palette();
     l.caption = w->property("Caption").toString();
     l.text = w->property("Text").toString();
-    if (auto* combo = qobject_cast<QComboBox*>(w)) l.text += QLatin1Char('|') + combo->currentText();
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      l.text += QLatin1Char('|') + combo->currentText();
+      // The opened list draws its rows in its view's font.
+      l.listFont = combo->view()->font();
+      l.listRowFont = combo->view()->viewport()->font();
+    }
   }
   return out;
 }
@@ -233,6 +241,34 @@ TEST(Startup, WhatWaitsForTheFirstPaintEndsAsTheWindowMadeAtOnce) {
       EXPECT_TRUE(other == look) << name.toStdString();
     }
   }
+}
+
+// A key pressed before the first paint must find the window complete.
+TEST(Startup, InputBeforeTheFirstPaintFindsWhatWaitedDone) {
+  StartupRun run(QByteArray("[General]\nLanguage=0\n"));
+  ui::createMainFormForStart();
+  ASSERT_GT(TLabel::WaitingCount(), 0);
+
+  struct Watch : QObject {
+    bool painted = false, keyed = false, doneAtKey = false;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (watched != frmMain) return false;
+      if (event->type() == QEvent::Paint) painted = true;
+      if (event->type() == QEvent::Show && !keyed && !painted) {
+        keyed = true;
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+        QCoreApplication::sendEvent(frmMain, &key);
+        doneAtKey = TLabel::WaitingCount() == 0 && TControl::WaitingQtFonts() == 0;
+      }
+      return false;
+    }
+  } watch;
+  qApp->installEventFilter(&watch);
+  QTimer::singleShot(0, [] { QCoreApplication::quit(); });
+  Application->Run();
+  qApp->removeEventFilter(&watch);
+  ASSERT_TRUE(watch.keyed);
+  EXPECT_TRUE(watch.doneAtKey);
 }
 
 // ---------------------------------------------------------------- Align rule
