@@ -133,6 +133,17 @@ TComboBox::TComboBox(QWidget* parent, const char* name, const TFont* font, TComb
   FontChanged();
 }
 
+void TComboBox::changeEvent(QEvent* event) {
+  TControlOf<QComboBox>::changeEvent(event);
+  // The drop-down list draws its rows in the box's font. Qt gives it the
+  // font the box has when the list is made, and later only to the list's
+  // frame: a box whose font comes after its list (a hidden one at start)
+  // would open its list in the font it had before.
+  if (event->type() != QEvent::FontChange) return;
+  // The list is looked for, not made: view() would make it.
+  if (auto* list = findChild<QAbstractItemView*>()) list->setFont(font());
+}
+
 void TComboBox::keepListScrollBar() {
   // The window's lists were once made with a text field and switched to a
   // list, and their drop-down lists show the scroll bar that left them: Qt

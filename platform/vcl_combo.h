@@ -96,6 +96,7 @@ class TComboBox : public TControlOf<QComboBox> {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void FontChanged() override;
   void ColorChanged() override;
 

@@ -172,8 +172,13 @@ void TControl::ensureQtFont() const {
   self_->setFont(platform::toQFont(font_));
 }
 
+void TControl::keepQtFontApplied() {
+  qtFontNeverWaits_ = true;
+  ensureQtFont();
+}
+
 void TControl::applyQtFont() {
-  if (qtFontsWaitDepth > 0 && !self_->isVisible()) {
+  if (qtFontsWaitDepth > 0 && !qtFontNeverWaits_ && !self_->isVisible()) {
     if (!qtFontWaits_) qtFontsWaiting().push_back(this);
     qtFontWaits_ = true;
   } else if (qtFontWaits_) {

@@ -100,6 +100,11 @@ class TControl {
   // Gives this control its Qt font now if it waits (before reading
   // QWidget::font() of a control that may be hidden).
   void ensureQtFont() const;
+  // For containers: the Qt font never waits. The controls inside a
+  // container inherit its Qt font while theirs waits, and Qt lays out the
+  // text of some of them as they are made: in the container's font, one
+  // the window loads anyway, rather than in Qt's default font.
+  void keepQtFontApplied();
   TFont& Font() { return font_; }
   const TFont& Font() const { return font_; }
   void SetFont(const TFont& font) { font_ = font; }
@@ -204,6 +209,7 @@ class TControl {
   bool pressed_ = false;
   TCursor cursor_ = crDefault;
   bool qtFontWaits_ = false;
+  bool qtFontNeverWaits_ = false;
 
   friend class TForm;
   friend void platform::alignChildren(QWidget* container, const QRect& rect);
