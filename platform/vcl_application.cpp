@@ -99,9 +99,7 @@ class AfterFirstPaint : public QObject {
   bool posted_ = false;
   bool done_ = false;
 };
-}  // namespace
 
-namespace {
 int putOffDepth = 0;
 // The work WhenShown put off, each with the object it belongs to: work of
 // an object deleted before the paint is dropped.

@@ -85,11 +85,7 @@ TControl::TControl(QWidget* self, const char* name, const TFont* font) : self_(s
   }
 }
 
-TControl::~TControl() {
-  if (!qtFontWaits_) return;
-  auto& controls = qtFontsWaiting();
-  controls.erase(std::remove(controls.begin(), controls.end(), this), controls.end());
-}
+TControl::~TControl() { stopWaitingForQtFont(); }
 
 TControl* TControl::of(QWidget* widget) { return dynamic_cast<TControl*>(widget); }
 
@@ -163,12 +159,16 @@ void TControl::ApplyWaitingQtFonts() {
 
 int TControl::WaitingQtFonts() { return static_cast<int>(qtFontsWaiting().size()); }
 
+void TControl::stopWaitingForQtFont() {
+  if (!qtFontWaits_) return;
+  qtFontWaits_ = false;
+  auto& controls = qtFontsWaiting();
+  controls.erase(std::remove(controls.begin(), controls.end(), this), controls.end());
+}
+
 void TControl::ensureQtFont() const {
   if (!qtFontWaits_) return;
-  auto* self = const_cast<TControl*>(this);
-  auto& controls = qtFontsWaiting();
-  controls.erase(std::remove(controls.begin(), controls.end(), self), controls.end());
-  self->qtFontWaits_ = false;
+  const_cast<TControl*>(this)->stopWaitingForQtFont();
   self_->setFont(platform::toQFont(font_));
 }
 
@@ -181,9 +181,8 @@ void TControl::applyQtFont() {
   if (qtFontsWaitDepth > 0 && !qtFontNeverWaits_ && !self_->isVisible()) {
     if (!qtFontWaits_) qtFontsWaiting().push_back(this);
     qtFontWaits_ = true;
-  } else if (qtFontWaits_) {
-    ensureQtFont();
   } else {
+    stopWaitingForQtFont();
     self_->setFont(platform::toQFont(font_));
   }
   QPalette pal = self_->palette();

@@ -194,6 +194,7 @@ class TControl {
 
  private:
   void fontValuesChanged();
+  void stopWaitingForQtFont();
   void parentFontChanged(const TFont& font);
   void parentColorChanged(TColor color);
   void requestParentRealign();
