@@ -35,6 +35,13 @@ void setCaption(QObject* control, const QString& text) {
   }
 }
 
+void setControlText(QWidget* form, Target target, const QString& text) {
+  const std::string_view name = targetName(target);
+  QObject* control =
+      form->findChild<QObject*>(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+  if (control) setCaption(control, text);
+}
+
 void setStatusPanel(QWidget* form, int index, const QString& text) {
   QObject* bar = form->findChild<QObject*>(QStringLiteral("StatusBar1"));
   if (!bar) return;
@@ -64,10 +71,13 @@ void SetLanguage(int code, QWidget* form) {
     } else if (e.target == Target::StatusPanel4) {
       lang::setStatusPanel(form, 4, text);
     } else if (lang::isControl(e.target)) {
-      const std::string_view name = lang::targetName(e.target);
-      QObject* control = form->findChild<QObject*>(
-          QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-      if (control) lang::setCaption(control, text);
+      lang::setControlText(form, e.target, text);
     }
+  }
+}
+
+void SetControlTexts(int code, QWidget* form) {
+  for (const lang::Entry& e : lang::languageTable(code)) {
+    if (lang::isControl(e.target)) lang::setControlText(form, e.target, QString::fromUtf16(e.text));
   }
 }

@@ -49,3 +49,8 @@ Table languageTable(int code) noexcept;
 // form lacks is skipped; a null form still fills the slots. Does not change
 // LanguageIndex.
 void SetLanguage(int code, QWidget* form);
+
+// The named controls' part of SetLanguage alone, for controls a window makes
+// after its language was applied: the texts of the others are left as they
+// are (set again, they would not change).
+void SetControlTexts(int code, QWidget* form);

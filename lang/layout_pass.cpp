@@ -24,11 +24,9 @@ void applyLayout(int code, LayoutForm& form, LayoutPart part)
   using namespace layout;
   Rules r(form, layoutGroup(code));
 
-  if (part != LayoutPart::Behind) {
-    startupChoice(r);
-    manualConnection(r);
-  }
+  if (part != LayoutPart::Behind) startupChoice(r);
   if (part == LayoutPart::SearchChoice) return;
+  manualConnection(r);
 
   speedListWidths(r);
 

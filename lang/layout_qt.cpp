@@ -7,9 +7,23 @@
 #include <QWidget>
 #include <QtGlobal>
 
+#include <utility>
+
 namespace lang {
 
-WidgetLayoutForm::WidgetLayoutForm(QWidget& form, std::optional<QSize> outer) : form_(form), outer_(outer)
+EarlierBounds earlierBounds(QWidget& form)
+{
+  EarlierBounds earlier{platform::outerSize(form), {}};
+  for (QObject* child : form.children()) {
+    const TControl* c = TControl::of(qobject_cast<QWidget*>(child));
+    if (c != nullptr && !child->objectName().isEmpty())
+      earlier.children.insert(child->objectName(), c->BoundsRect());
+  }
+  return earlier;
+}
+
+WidgetLayoutForm::WidgetLayoutForm(QWidget& form, std::optional<EarlierBounds> earlier)
+    : form_(form), earlier_(std::move(earlier))
 {
   // One lookup table per pass instead of a tree walk for each of the few
   // hundred reads; the first widget of a name wins, as findChild would.
@@ -34,6 +48,15 @@ int WidgetLayoutForm::bound(std::string_view control, Bound which) const
 {
   QWidget* w = find(control);
   if (!w) return 0;
+  if (earlier_ && earlier_->children.contains(w->objectName())) {
+    const QRect r = earlier_->children.value(w->objectName());
+    switch (which) {
+      case Bound::Left: return r.x();
+      case Bound::Top: return r.y();
+      case Bound::Width: return r.width();
+      case Bound::Height: return r.height();
+    }
+  }
   if (const TControl* c = TControl::of(w)) {
     switch (which) {
       case Bound::Left: return c->Left();
@@ -56,6 +79,8 @@ void WidgetLayoutForm::setBound(std::string_view control, Bound which, int value
 {
   QWidget* w = find(control);
   if (!w) return;
+  // A control moved now is read as it is from here on.
+  if (earlier_) earlier_->children.remove(w->objectName());
   // The controls' own setters, so that a control's reaction to a new size
   // (aligning its children, a combo box keeping its font's height) happens
   // as it would for any other code that moves it.
@@ -83,8 +108,8 @@ int WidgetLayoutForm::neededWidth(std::string_view control) const
   return bound(control, Bound::Width);
 }
 
-int WidgetLayoutForm::outerWidth() const { return (outer_ ? *outer_ : platform::outerSize(form_)).width(); }
+int WidgetLayoutForm::outerWidth() const { return (earlier_ ? earlier_->outer : platform::outerSize(form_)).width(); }
 
-int WidgetLayoutForm::outerHeight() const { return (outer_ ? *outer_ : platform::outerSize(form_)).height(); }
+int WidgetLayoutForm::outerHeight() const { return (earlier_ ? earlier_->outer : platform::outerSize(form_)).height(); }
 
 }  // namespace lang

@@ -3,6 +3,7 @@
 // descendants found by object name, bounds are their geometry in the
 // parent's coordinates, and the window's outer size comes from the platform.
 
+#include "lang/layout.h"
 #include "lang/layout_form.h"
 
 #include <QHash>
@@ -17,10 +18,7 @@ namespace lang {
 
 class WidgetLayoutForm final : public LayoutForm {
 public:
-  // `outer`: the window's outer size as the pass is to read it, when it
-  // is not the one the platform gives now (a part of the pass run later
-  // reads the size that the part before it read).
-  explicit WidgetLayoutForm(QWidget& form, std::optional<QSize> outer = std::nullopt);
+  explicit WidgetLayoutForm(QWidget& form, std::optional<EarlierBounds> earlier = std::nullopt);
 
   int bound(std::string_view control, Bound which) const override;
   void setBound(std::string_view control, Bound which, int value) override;
@@ -32,7 +30,7 @@ private:
   QWidget* find(std::string_view control) const;
 
   QWidget& form_;
-  std::optional<QSize> outer_;
+  std::optional<EarlierBounds> earlier_;
   QHash<QString, QWidget*> byName_;
 };
 

@@ -115,6 +115,7 @@ std::vector<ShownWork>& workWhenShown() {
 
 TApplication::PutOffUntilPainted::PutOffUntilPainted() { ++putOffDepth; }
 TApplication::PutOffUntilPainted::~PutOffUntilPainted() { --putOffDepth; }
+bool TApplication::PutOffUntilPainted::Active() { return putOffDepth > 0; }
 
 void TApplication::WhenShown(QObject* context, std::function<void()> work) {
   if (putOffDepth > 0) {
@@ -124,12 +125,16 @@ void TApplication::WhenShown(QObject* context, std::function<void()> work) {
   }
 }
 
+bool TApplication::WorkWaiting() {
+  return !workWhenShown().empty() || TLabel::WaitingCount() > 0 || TControl::WaitingQtFonts() > 0;
+}
+
 int TApplication::Run() {
   if (terminated_) return 0;
   if (mainForm_ != nullptr && ShowMainForm) {
     // What the start left for later (the panels behind the first window)
     // is done as soon as the window is on screen.
-    if (!workWhenShown().empty() || TLabel::WaitingCount() > 0 || TControl::WaitingQtFonts() > 0) {
+    if (WorkWaiting()) {
       new AfterFirstPaint(mainForm_, [] {
         std::vector<ShownWork> work;
         work.swap(workWhenShown());

@@ -77,6 +77,10 @@ class TApplication : public QApplication {
     PutOffUntilPainted(const PutOffUntilPainted&) = delete;
     PutOffUntilPainted& operator=(const PutOffUntilPainted&) = delete;
 
+    // Whether such a scope lives: a form can then leave for WhenShown
+    // what it would otherwise make at once.
+    static bool Active();
+
    private:
     TControl::QtFontsWaitUntilShown fonts_;
     TLabel::DeferredMeasuring labels_{TLabel::DeferredMeasuring::Until::Needed};
@@ -85,6 +89,9 @@ class TApplication : public QApplication {
   // paint (see there); work put off is dropped if `context` is deleted
   // before.
   static void WhenShown(QObject* context, std::function<void()> work);
+  // Whether anything put off (WhenShown work, labels' measuring, Qt fonts)
+  // is still waiting.
+  static bool WorkWaiting();
 
   // Shows the main form (unless ShowMainForm was cleared) and runs the
   // message loop until Terminate or the last window closes. Returns at once

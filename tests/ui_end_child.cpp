@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "platform/instance_lock.h"
+#include "platform/vcl_application.h"
 #include "ui/MainForm.h"
 #include "ui/Mastersettingform.h"
 
@@ -52,13 +53,18 @@ void drive() {
   const char* mode = std::getenv("VELMORA_END_CHILD");
   if (mode == nullptr) return;
   const bool answerNo = std::strcmp(mode, "polling") == 0 || std::strcmp(mode, "exit") == 0;
-  // Once the loop runs, the window exists: choose the automatic search.
-  QTimer::singleShot(0, QCoreApplication::instance(), [answerNo] {
-    if (frmMain == nullptr) return;
+  // Once the window is complete (what the start puts off until its first
+  // paint is done), choose the automatic search, as a user would.
+  auto* ready = new QTimer(QCoreApplication::instance());
+  ready->setInterval(10);
+  QObject::connect(ready, &QTimer::timeout, ready, [ready, answerNo] {
+    if (frmMain == nullptr || TApplication::WorkWaiting()) return;
+    ready->stop();
     frmMain->rbAuto->SetChecked(true);
     frmMain->btSelectNext->Click();
     watchForTheQuestion(answerNo);
   });
+  ready->start();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPalette>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "lang/slots.h"
 #include "link/device.h"
@@ -172,9 +174,20 @@ struct Look {
   QFont font;
   QPalette palette;
   QString caption, text;
+  int cursor = -1;
   QFont listFont, listRowFont;
+  // The named children in their stacking order, which is also the order of
+  // the parent's own alignment.
+  std::vector<QString> children;
   bool operator==(const Look&) const = default;
 };
+
+std::vector<QString> namedChildren(const QObject& parent) {
+  std::vector<QString> names;
+  for (QObject* child : parent.children())
+    if (!child->objectName().isEmpty()) names.push_back(child->objectName());
+  return names;
+}
 
 std::map<QString, Look> looksOf(QWidget& form) {
   std::map<QString, Look> out;
@@ -187,6 +200,8 @@ std::map<QString, Look> looksOf(QWidget& form) {
     l.palette = w->palette();
     l.caption = w->property("Caption").toString();
     l.text = w->property("Text").toString();
+    l.children = namedChildren(*w);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) l.cursor = edit->cursorPosition();
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
       l.text += QLatin1Char('|') + combo->currentText();
       // The opened list draws its rows in its view's font.
@@ -197,6 +212,23 @@ std::map<QString, Look> looksOf(QWidget& form) {
   return out;
 }
 
+// The order in which the Tab key reaches the window's named controls.
+std::vector<QString> tabOrderOf(QWidget& form) {
+  std::vector<QString> order;
+  for (QWidget* w = form.nextInFocusChain(); w != &form; w = w->nextInFocusChain())
+    if (!w->objectName().isEmpty() && w->focusPolicy() & Qt::TabFocus) order.push_back(w->objectName());
+  return order;
+}
+
+// The layout pass says so when it reads or moves a control the window lacks.
+QStringList& warnings() {
+  static QStringList list;
+  return list;
+}
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtWarningMsg) warnings().append(message);
+}
+
 TEST(Startup, WhatWaitsForTheFirstPaintEndsAsTheWindowMadeAtOnce) {
   std::vector<std::optional<QByteArray>> settings = {std::nullopt};  // the first launch
   for (int code = 0; code < 13; ++code)
@@ -204,6 +236,7 @@ TEST(Startup, WhatWaitsForTheFirstPaintEndsAsTheWindowMadeAtOnce) {
   for (const auto& text : settings) {
     SCOPED_TRACE(text ? text->toStdString() : std::string("first launch"));
     std::map<QString, Look> atOnce, later;
+    std::vector<QString> tabAtOnce, tabLater;
     {
       StartupRun run(text);
       TfrmMain* form = run.createWindow();
@@ -211,27 +244,37 @@ TEST(Startup, WhatWaitsForTheFirstPaintEndsAsTheWindowMadeAtOnce) {
       ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
       QCoreApplication::processEvents();
       atOnce = looksOf(*form);
+      tabAtOnce = tabOrderOf(*form);
     }
     {
       StartupRun run(text);
+      warnings().clear();
+      const QtMessageHandler before = qInstallMessageHandler(keepWarning);
       ui::createMainFormForStart();
       // Otherwise this would compare the window made at once with itself.
-      EXPECT_GT(TLabel::WaitingCount(), 0);
-      EXPECT_GT(TControl::WaitingQtFonts(), 0);
+      EXPECT_TRUE(TApplication::WorkWaiting());
+      // After a start with a stored language, the first window has only
+      // what it shows; the first launch's prompt needs the rest at once.
+      EXPECT_EQ(frmMain->edNumber == nullptr, text.has_value());
       bool painted = false;
       // Run shows the window and does what waits after its first paint.
       QTimer poll;
       QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (TLabel::WaitingCount() > 0 || TControl::WaitingQtFonts() > 0) return;
+        if (TApplication::WorkWaiting()) return;
         painted = true;
         later = looksOf(*frmMain);
+        tabLater = tabOrderOf(*frmMain);
         QCoreApplication::quit();
       });
       poll.start(5);
       QTimer::singleShot(10000, [] { QCoreApplication::quit(); });
       Application->Run();
+      qInstallMessageHandler(before);
       ASSERT_TRUE(painted) << "what waited was never done";
+      EXPECT_TRUE(warnings().filter(QStringLiteral("layout pass")).isEmpty())
+          << warnings().join(QLatin1Char('\n')).toStdString();
     }
+    EXPECT_EQ(tabLater, tabAtOnce);
     ASSERT_EQ(later.size(), atOnce.size());
     for (const auto& [name, look] : atOnce) {
       const Look& other = later.at(name);
@@ -247,7 +290,7 @@ TEST(Startup, WhatWaitsForTheFirstPaintEndsAsTheWindowMadeAtOnce) {
 TEST(Startup, InputBeforeTheFirstPaintFindsWhatWaitedDone) {
   StartupRun run(QByteArray("[General]\nLanguage=0\n"));
   ui::createMainFormForStart();
-  ASSERT_GT(TLabel::WaitingCount(), 0);
+  ASSERT_TRUE(TApplication::WorkWaiting());
 
   struct Watch : QObject {
     bool painted = false, keyed = false, doneAtKey = false;
@@ -258,7 +301,7 @@ TEST(Startup, InputBeforeTheFirstPaintFindsWhatWaitedDone) {
         keyed = true;
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
         QCoreApplication::sendEvent(frmMain, &key);
-        doneAtKey = TLabel::WaitingCount() == 0 && TControl::WaitingQtFonts() == 0;
+        doneAtKey = !TApplication::WorkWaiting() && frmMain->edNumber != nullptr;
       }
       return false;
     }

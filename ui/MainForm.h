@@ -324,12 +324,15 @@ class TfrmMain : public TForm {
 
  private:
   void createControls();
+  void makeBehindControls();
   void bindEvents();
 
   // The first poll of the sensor in hand got no reply to one of its reads:
   // its threshold, speed and model are not known yet. The live display
   // shows none of its readings and runs the poll again once it answers.
   bool firstPollPending_ = false;
+  // The controls makeBehindControls makes are there.
+  bool behindMade_ = false;
 };
 
 // ---------------------------------------------------------------- shared state

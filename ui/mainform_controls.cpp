@@ -167,6 +167,11 @@ const QStringList kSpeedItems{QStringLiteral(" 0,1...1"), QStringLiteral(" 0,1..
 
 }  // namespace
 
+// What the first window shows: the panels, the search choice on one of
+// them and the status bar. The controls on the other panels and the
+// window's prompt and search screen come with makeBehindControls, in the
+// order each parent had them made; the status bar comes before them, so
+// each parent's children stand in the same order both ways.
 void TfrmMain::createControls() {
   SetCaption(lang::designWindowCaption());
   SetFont(tahoma(-11));
@@ -192,6 +197,25 @@ void TfrmMain::createControls() {
   rbAuto->SetChecked(true);
   rbManual = makeRadio(pnSelect, "rbManual", {301, 232, 200, 29}, tahoma(-19));
   btSelectNext = makeButton(pnSelect, "btSelectNext", {270, 284, 96, 30});
+
+  // ---- status bar: five fixed-width panels
+  StatusBar1 = new TStatusBar(this, "StatusBar1");
+  applyCommon(StatusBar1, {0, 546, 1016, 19}, 0);
+  StatusBar1->SetAlign(alBottom);
+  StatusBar1->AddPanel(150);
+  StatusBar1->AddPanel(100, lang::designStatusPanel1());
+  StatusBar1->AddPanel(150);
+  StatusBar1->AddPanel(400);
+  StatusBar1->AddPanel(50);
+
+  btSelectNext->OnClick = std::bind_front(&TfrmMain::btSelectNextClick, this);
+  StatusBar1->OnClick = std::bind_front(&TfrmMain::StatusBar1Click, this);
+}
+
+// The controls the first window does not show, with their events.
+void TfrmMain::makeBehindControls() {
+  if (behindMade_) return;
+  behindMade_ = true;
 
   // ---- manual connection
   lbManualCOM = makeLabel(pnManual, "lbManualCOM", {304, 135, 6, 23}, black(-19));
@@ -428,16 +452,6 @@ void TfrmMain::createControls() {
   lbCountDevice = makeLabel(this, "lbCountDevice", {296, 416, 105, 23}, tahoma(-19), Hidden);
   pbSearch = makeProgress(this, "pbSearch", {320, 300, 225, 42}, 10000);
 
-  // ---- status bar: five fixed-width panels
-  StatusBar1 = new TStatusBar(this, "StatusBar1");
-  applyCommon(StatusBar1, {0, 546, 1016, 19}, 0);
-  StatusBar1->SetAlign(alBottom);
-  StatusBar1->AddPanel(150);
-  StatusBar1->AddPanel(100, lang::designStatusPanel1());
-  StatusBar1->AddPanel(150);
-  StatusBar1->AddPanel(400);
-  StatusBar1->AddPanel(50);
-
   // ---- actions and timers
   ActionList1 = new TActionList(this, "ActionList1");
   cbChange2 = new TAction(ActionList1, "cbChange2");
@@ -452,6 +466,9 @@ void TfrmMain::createControls() {
   Timer4 = makeTimer(this, "Timer4", t.soundRearmMs);
 
   bindEvents();
+  // Made after the window's first paint, the edits get what a paint of the
+  // window gives them.
+  if (isVisible()) FormPaint(this);
 }
 
 void TfrmMain::bindEvents() {
@@ -459,13 +476,11 @@ void TfrmMain::bindEvents() {
 
   cbLanguage->OnChange = std::bind_front(&TfrmMain::cbLanguageChange, this);
 
-  btSelectNext->OnClick = std::bind_front(&TfrmMain::btSelectNextClick, this);
   btManualNext->OnClick = std::bind_front(&TfrmMain::btManualNextClick, this);
   edNumber->OnChange = std::bind_front(&TfrmMain::edNumberChange, this);
 
   sSpeedButton1->OnClick = std::bind_front(&TfrmMain::sSpeedButton1Click, this);
   Image3->OnClick = std::bind_front(&TfrmMain::Image3Click, this);
-  StatusBar1->OnClick = std::bind_front(&TfrmMain::StatusBar1Click, this);
 
   sbtSound->OnClick = std::bind_front(&TfrmMain::sbtSoundClick, this);
   cbAddress->OnCloseUp = std::bind_front(&TfrmMain::cbAddressCloseUp, this);

@@ -16,7 +16,6 @@
 #include "platform/art.h"
 #include "platform/ini_file.h"
 #include "platform/instance_lock.h"
-#include "platform/screen.h"
 #include "platform/vcl_application.h"
 #include "ui/MainForm.h"
 #include "ui/TestThread.h"
@@ -90,6 +89,10 @@ TfrmMain::TfrmMain(QWidget* owner) : TForm(owner, "frmMain") {
   // thread's displays) reaches it through frmMain, already during FormCreate.
   frmMain = this;
   createControls();
+  // The start's first window shows the search choice alone: the controls
+  // behind it are made once it has painted (FormCreate), unless the first
+  // launch's prompt needs them before.
+  if (!TApplication::PutOffUntilPainted::Active()) makeBehindControls();
 
   ui::createPollingThread();
   LevelScale = 3.0f / 190.0f;  // the float nearest 3/190, as every reader expects
@@ -130,22 +133,29 @@ void TfrmMain::FormCreate(TObject* /*Sender*/) {
   };
   if (QFileInfo(SettingsIni->FileName()).isFile()) {
     // A later start: the stored language, then the search choice. The
-    // panels behind it are laid out once the window is on screen, when the
-    // start puts that off: nothing on them shows before, and they and the
-    // search choice do not read each other's bounds.
+    // controls behind it are made, given their texts and laid out once the
+    // window is on screen, when the start puts that off: nothing of them
+    // shows before, and they and the search choice do not read each other's
+    // bounds.
     LanguageIndex = SettingsIni->ReadInteger(kSection, kLanguageKey, 0);
     SetLanguage(LanguageIndex, this);
     ApplyLayout(LanguageIndex, this, lang::LayoutPart::SearchChoice);
-    // The part that waits reads the window's outer size as it is now: once
-    // shown, a window manager may report another frame.
-    TApplication::WhenShown(this, [this, restingTexts, code = LanguageIndex, outer = platform::outerSize(*this)] {
-      ApplyLayout(code, this, lang::LayoutPart::Behind, outer);
+    // The part that waits reads the window's outer size and its panels as
+    // they are now: once shown, a window manager may report another frame,
+    // and the search choice's panel takes the client area.
+    TApplication::WhenShown(this, [this, restingTexts, code = LanguageIndex, earlier = lang::earlierBounds(*this)] {
+      if (!behindMade_) {
+        makeBehindControls();
+        SetControlTexts(code, this);
+      }
+      ApplyLayout(code, this, lang::LayoutPart::Behind, earlier);
       restingTexts();
     });
     pnSelect->Show();
   } else {
     // The first launch: the English prompt and the list, centred on the
     // window's outer size; the choice goes on in cbLanguageChange.
+    makeBehindControls();
     lbLanguage->SetCaption(kFirstLaunchPrompt);
     lbLanguage->Show();
     cbLanguage->Show();
