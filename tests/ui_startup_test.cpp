@@ -178,20 +178,22 @@ struct Look {
   QFont listFont, listRowFont;
   // The named children in their stacking order, which is also the order of
   // the parent's own alignment.
-  std::vector<QString> children;
+  std::vector<std::string> children;
   bool operator==(const Look&) const = default;
 };
 
-std::vector<QString> namedChildren(const QObject& parent) {
-  std::vector<QString> names;
+std::vector<std::string> namedChildren(const QObject& parent) {
+  std::vector<std::string> names;
   for (QObject* child : parent.children())
-    if (!child->objectName().isEmpty()) names.push_back(child->objectName());
+    if (!child->objectName().isEmpty()) names.push_back(child->objectName().toStdString());
   return names;
 }
 
 std::map<QString, Look> looksOf(QWidget& form) {
   std::map<QString, Look> out;
-  for (QWidget* w : form.findChildren<QWidget*>()) {
+  QList<QWidget*> widgets = form.findChildren<QWidget*>();
+  widgets.prepend(&form);
+  for (QWidget* w : widgets) {
     if (w->objectName().isEmpty() || out.count(w->objectName())) continue;
     Look& l = out[w->objectName()];
     l.geometry = w->geometry();
@@ -213,10 +215,11 @@ std::map<QString, Look> looksOf(QWidget& form) {
 }
 
 // The order in which the Tab key reaches the window's named controls.
-std::vector<QString> tabOrderOf(QWidget& form) {
-  std::vector<QString> order;
+std::vector<std::string> tabOrderOf(QWidget& form) {
+  std::vector<std::string> order;
   for (QWidget* w = form.nextInFocusChain(); w != &form; w = w->nextInFocusChain())
-    if (!w->objectName().isEmpty() && w->focusPolicy() & Qt::TabFocus) order.push_back(w->objectName());
+    if (!w->objectName().isEmpty() && w->focusPolicy() & Qt::TabFocus)
+      order.push_back(w->objectName().toStdString());
   return order;
 }
 
@@ -236,7 +239,7 @@ TEST(Startup, WhatWaitsForTheFirstPaintEndsAsTheWindowMadeAtOnce) {
   for (const auto& text : settings) {
     SCOPED_TRACE(text ? text->toStdString() : std::string("first launch"));
     std::map<QString, Look> atOnce, later;
-    std::vector<QString> tabAtOnce, tabLater;
+    std::vector<std::string> tabAtOnce, tabLater;
     {
       StartupRun run(text);
       TfrmMain* form = run.createWindow();
@@ -281,6 +284,7 @@ TEST(Startup, WhatWaitsForTheFirstPaintEndsAsTheWindowMadeAtOnce) {
       EXPECT_EQ(other.geometry, look.geometry) << name.toStdString();
       EXPECT_EQ(other.font, look.font) << name.toStdString() << ": " << other.font.toString().toStdString()
                                        << " against " << look.font.toString().toStdString();
+      EXPECT_EQ(other.children, look.children) << name.toStdString();
       EXPECT_TRUE(other == look) << name.toStdString();
     }
   }
