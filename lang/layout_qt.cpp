@@ -11,13 +11,29 @@
 
 namespace lang {
 
+namespace {
+
+int part(const QRect& r, Bound which)
+{
+  switch (which) {
+    case Bound::Left: return r.x();
+    case Bound::Top: return r.y();
+    case Bound::Width: return r.width();
+    case Bound::Height: return r.height();
+  }
+  return 0;
+}
+
+}  // namespace
+
 EarlierBounds earlierBounds(QWidget& form)
 {
   EarlierBounds earlier{platform::outerSize(form), {}};
   for (QObject* child : form.children()) {
     const TControl* c = TControl::of(qobject_cast<QWidget*>(child));
+    // The bounds as the pass reads them (see bound below).
     if (c != nullptr && !child->objectName().isEmpty())
-      earlier.children.insert(child->objectName(), c->BoundsRect());
+      earlier.children.insert(child->objectName(), QRect(c->Left(), c->Top(), c->Width(), c->Height()));
   }
   return earlier;
 }
@@ -48,15 +64,8 @@ int WidgetLayoutForm::bound(std::string_view control, Bound which) const
 {
   QWidget* w = find(control);
   if (!w) return 0;
-  if (earlier_ && earlier_->children.contains(w->objectName())) {
-    const QRect r = earlier_->children.value(w->objectName());
-    switch (which) {
-      case Bound::Left: return r.x();
-      case Bound::Top: return r.y();
-      case Bound::Width: return r.width();
-      case Bound::Height: return r.height();
-    }
-  }
+  if (earlier_ && earlier_->children.contains(w->objectName()))
+    return part(earlier_->children.value(w->objectName()), which);
   if (const TControl* c = TControl::of(w)) {
     switch (which) {
       case Bound::Left: return c->Left();
@@ -65,14 +74,7 @@ int WidgetLayoutForm::bound(std::string_view control, Bound which) const
       case Bound::Height: return c->Height();
     }
   }
-  const QRect g = w->geometry();
-  switch (which) {
-    case Bound::Left: return g.x();
-    case Bound::Top: return g.y();
-    case Bound::Width: return g.width();
-    case Bound::Height: return g.height();
-  }
-  return 0;
+  return part(w->geometry(), which);
 }
 
 void WidgetLayoutForm::setBound(std::string_view control, Bound which, int value)
