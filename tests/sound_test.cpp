@@ -13,6 +13,7 @@
 #include <QMediaDevices>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QAudioDevice>
 #include <QSoundEffect>
 #include <QString>
@@ -171,7 +172,8 @@ TEST(SoundModuleLoading, OnlyTheModuleBesideTheBinaryLoads) {
   ASSERT_TRUE(QFile::link(without.filePath(QStringLiteral("probe")), elsewhere.filePath(QStringLiteral("probe"))));
 
   const QString fromBuild = QFileInfo(module).canonicalFilePath();
-  const QString missing = without.filePath(QStringLiteral("velmora_sound.so"));
+  // Named as the kernel names the binary's folder.
+  const QString missing = QFileInfo(without.path()).canonicalFilePath() + QStringLiteral("/velmora_sound.so");
   const struct {
     const char* what;
     QString program, workDir;
@@ -186,13 +188,14 @@ TEST(SoundModuleLoading, OnlyTheModuleBesideTheBinaryLoads) {
     const ProbeRun run = runProbe(r.program, r.workDir);
     if (r.loads) {
       EXPECT_EQ(run.out.toStdString(), ("mapped " + fromBuild).toStdString()) << r.what;
-      EXPECT_EQ(run.err.filter(QStringLiteral("sound")).join('\n').toStdString(), "") << r.what;
+      EXPECT_EQ(run.err.filter(QRegularExpression(QStringLiteral("^velmora:"))).join('\n').toStdString(), "")
+          << r.what;
       continue;
     }
     EXPECT_EQ(run.out.toStdString(), "none") << r.what;
     // The beep, said once on a line of its own that names where it looked
     // (Qt may say things of its own besides).
-    const QStringList said = run.err.filter(QStringLiteral("sound"));
+    const QStringList said = run.err.filter(QRegularExpression(QStringLiteral("^velmora:")));
     ASSERT_EQ(said.size(), 1) << r.what << ": " << run.err.join('\n').toStdString();
     EXPECT_TRUE(said[0].startsWith(QStringLiteral("velmora: no sound module, alarms beep instead: ") + missing))
         << r.what << ": " << said[0].toStdString();
