@@ -6,8 +6,11 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include <fcntl.h>
@@ -137,6 +140,27 @@ bool isConsoleDevice(dev_t device) {
   return (maj == 5 && (min == 0 || min == 1)) || (maj == 4 && min < 64);
 }
 
+// Pseudo-terminal slaves (majors 136 to 143) have no entry under
+// /sys/dev/char; every other terminal line has one in the tty class. The
+// pty multiplexer is in that class too, but it is no line: each open of it
+// makes a new pseudo-terminal.
+bool isTerminalDevice(dev_t device) {
+  const unsigned maj = major(device);
+  const unsigned min = minor(device);
+  if (maj >= 136 && maj <= 143)
+    return true;
+  if (maj == 5 && min == 2)
+    return false;
+  char entry[64];
+  std::snprintf(entry, sizeof entry, "/sys/dev/char/%u:%u/subsystem", maj, min);
+  char target[PATH_MAX];
+  const ssize_t n = ::readlink(entry, target, sizeof target);
+  if (n <= 0 || n == static_cast<ssize_t>(sizeof target))
+    return false;
+  const std::string_view subsystem(target, static_cast<std::size_t>(n));
+  return subsystem == "tty" || subsystem.ends_with("/tty");
+}
+
 int baudOf(speed_t speed) {
   switch (speed) {
   case B1200: return 1200;
@@ -154,24 +178,37 @@ int serialOpenExclusive(const char* path) {
   if (path == nullptr || *path == '\0')
     return -1;
   // Only a terminal is a serial line. Anything else named as a port (a
-  // file, a disk, a FIFO) would have its bytes overwritten by requests, so
-  // it is refused before anything is written to it or set on it. The look
-  // before the open spares a FIFO the open itself, which would wake a
-  // writer waiting on it; the look at the open descriptor is the one that
-  // counts, since the name may have changed in between.
-  struct stat named {};
-  if (::stat(path, &named) != 0 || !S_ISCHR(named.st_mode) || isConsoleDevice(named.st_rdev))
+  // file, a disk, a FIFO, a device of another kind) is refused untouched:
+  // requests would overwrite its bytes, and for a device the open alone can
+  // act (a tape rewinds at the close, a FIFO wakes its writer). So the node
+  // is judged before anything opens it, through a descriptor that only
+  // names it (O_PATH runs no driver's open), and the line is then opened
+  // through that descriptor, not the name: a name changed in between
+  // cannot slip another device in. The look at the open line checks that
+  // it is still the node judged.
+  const int node = ::open(path, O_PATH | O_CLOEXEC);
+  if (node < 0)
     return -1;
+  struct stat named {};
+  if (::fstat(node, &named) != 0 || !S_ISCHR(named.st_mode) || !isTerminalDevice(named.st_rdev) ||
+      isConsoleDevice(named.st_rdev)) {
+    ::close(node);
+    return -1;
+  }
+  char byNode[32];
+  std::snprintf(byNode, sizeof byNode, "/proc/self/fd/%d", node);
   // Non-blocking, so neither the open nor a read waits for a carrier line;
   // every wait goes through poll with a deadline. Without privilege the
   // system itself refuses a line in exclusive mode here.
-  const int fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(byNode, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ::close(node);
   if (fd < 0)
     return -1;
   struct stat opened {};
   termios tio{};
   if (::fstat(fd, &opened) != 0 || !S_ISCHR(opened.st_mode) || opened.st_rdev != named.st_rdev ||
-      ::tcgetattr(fd, &tio) != 0 || isControllingTerminal(fd)) {
+      opened.st_dev != named.st_dev || opened.st_ino != named.st_ino || ::tcgetattr(fd, &tio) != 0 ||
+      isControllingTerminal(fd)) {
     ::close(fd);
     return -1;
   }

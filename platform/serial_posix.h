@@ -27,12 +27,19 @@ struct LineSettings {
 // A line in exclusive mode with no other holder is taken over: the mode was
 // left behind by a program that ended without dropping it. When some
 // processes cannot be looked into, the mode is still taken as theirs.
-// Anything but a terminal (a character device that answers tcgetattr) is
-// refused untouched, and so are the user's own terminals: /dev/tty, the
-// console, the virtual consoles and this process's controlling terminal
-// under any name. The line's settings at the open are kept for the close.
-// -1 on failure.
+// Anything but a terminal line (see isTerminalDevice) is refused without
+// being opened, and so are the user's own terminals: /dev/tty, the console
+// and the virtual consoles unopened, this process's controlling terminal
+// (under any name) once open shows it to be that. The line's settings at
+// the open are kept for the close. -1 on failure.
 int serialOpenExclusive(const char* path);
+
+// Whether a character device number is a terminal line: one that the
+// system files in its tty class (/sys/dev/char/MAJOR:MINOR/subsystem), or
+// the slave side of a pseudo-terminal (/dev/pts/N). The pty multiplexer
+// /dev/ptmx is none. Decided from the number, so that a device of another
+// kind (/dev/null, a tape, a sound card) is never opened to find out.
+bool isTerminalDevice(dev_t device);
 
 // Whether a device number is one of the user's own terminals whatever name
 // reaches it: /dev/tty (the caller's controlling terminal under a name of

@@ -1,13 +1,14 @@
 #include "platform/sound_qt.h"
 
 #include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
 
 #include <cstdio>
 
 #include <QApplication>
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFile>
 #include <QString>
 
 #include "platform/sound_module.h"
@@ -21,38 +22,42 @@ struct SoundModule {
   PlayFn play = nullptr;
 };
 
-// Beside the binary first (the run folder of an installed tool), then the
-// build's run folder, where tests and benchmarks find it. Never the working
-// directory: a library from there would run whatever someone put there.
-QByteArray modulePath(const QByteArray& folder) { return folder + "/velmora_sound.so"; }
+// The folder of the running binary as the kernel knows it. argv[0] and the
+// working directory say where the tool was started from, not where it lies,
+// and a build folder may since have passed into other hands: a library
+// loaded from any of them would run inside the tool. Only the module beside
+// the binary itself is taken.
+QByteArray binaryFolder() {
+  char path[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
+  if (n <= 0 || n == ssize_t(sizeof path)) return {};
+  const QByteArray exe(path, n);
+  const qsizetype slash = exe.lastIndexOf('/');
+  return slash < 0 ? QByteArray() : exe.left(slash + 1);
+}
 
 const SoundModule& module() {
   static const SoundModule loaded = [] {
     SoundModule m;
-    QList<QByteArray> folders;
-    if (QCoreApplication::instance() != nullptr)
-      folders.append(QFile::encodeName(QCoreApplication::applicationDirPath()));
-#ifdef VELMORA_SOUND_MODULE_DIR
-    folders.append(QByteArrayLiteral(VELMORA_SOUND_MODULE_DIR));
-#endif
-    QByteArray errors;
-    for (const QByteArray& folder : folders) {
-      const QByteArray path = modulePath(folder);
+    const QByteArray folder = binaryFolder();
+    QByteArray error = "the folder of the binary is unknown";
+    if (!folder.isEmpty()) {
+      const QByteArray path = folder + "velmora_sound.so";
       // Kept loaded until the process ends: the sound playing and its
       // connections live in it.
       void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
       if (handle == nullptr) {
-        errors += QByteArray(dlerror()) + '\n';
-        continue;
+        error = dlerror();
+      } else {
+        m.playable = reinterpret_cast<PlayFn>(dlsym(handle, "velmora_sound_playable"));
+        m.play = reinterpret_cast<PlayFn>(dlsym(handle, "velmora_sound_play"));
+        if (m.playable != nullptr && m.play != nullptr) return m;
+        m = {};
+        error = path + ": not a sound module of this tool";
       }
-      m.playable = reinterpret_cast<PlayFn>(dlsym(handle, "velmora_sound_playable"));
-      m.play = reinterpret_cast<PlayFn>(dlsym(handle, "velmora_sound_play"));
-      if (m.playable != nullptr && m.play != nullptr) return m;
-      m = {};
-      errors += path + ": not a sound module of this tool\n";
     }
     // Said once: without the module every alarm is the system beep.
-    std::fprintf(stderr, "velmora: no sound module, alarms beep instead:\n%s", errors.constData());
+    std::fprintf(stderr, "velmora: no sound module, alarms beep instead: %s\n", error.constData());
     return m;
   }();
   return loaded;

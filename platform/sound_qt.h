@@ -1,9 +1,10 @@
 #pragma once
 // The alarm sound: the stand-in for the system call that plays a wave file
 // asynchronously. One sound at a time, played on the user-interface thread.
-// The player itself is the module velmora_sound.so, loaded at the first call:
-// until then no sound library is mapped. Without the module every alarm is
-// the system beep (said once on standard error).
+// The player itself is the module velmora_sound.so beside the binary (and
+// nowhere else), loaded at the first call: until then no sound library is
+// mapped. Without the module every alarm is the system beep (said once on
+// standard error).
 
 class QString;
 

@@ -17,6 +17,8 @@ target_link_libraries(link_tests PRIVATE vsim vlink GTest::gtest_main)
 # The second program on a line that the holder tests start.
 add_executable(link_line_holder ${CMAKE_CURRENT_LIST_DIR}/link_line_holder.cpp)
 target_link_libraries(link_line_holder PRIVATE vlink)
+# Its wrappers note every node the link layer opens.
+target_link_options(link_line_holder PRIVATE "LINKER:--wrap=open,--wrap=open64,--wrap=openat")
 add_dependencies(link_tests link_line_holder)
 target_compile_definitions(link_tests PRIVATE LINE_HOLDER_PROGRAM="$<TARGET_FILE:link_line_holder>")
 # Each test starts its own pseudo-terminals, so they run in parallel safely.

@@ -13,23 +13,95 @@
 // the end of the input, exits at once with the line still open, as a
 // program that ends without closing. A test may also kill it.
 //
+//   link_line_holder try NAME...
+//     tries each NAME through SerialPort, as the tool would, and writes a
+//     request on each that opened. Prints "NAME held" or "NAME refused" for
+//     each, followed by "opened" when anything in this program opened the
+//     node NAME leads to, else "untouched", and exits.
+//
 //   link_line_holder ctty PATH NAME...
-//     starts a session of its own with the terminal PATH as its controlling
-//     terminal, as a shell in a terminal window has it, then tries each NAME
-//     through SerialPort, as the tool started from that terminal would, and
-//     writes a request on each that opened. Prints "NAME held" or "NAME
-//     refused" for each and exits.
+//     the same, in a session of its own with the terminal PATH as its
+//     controlling terminal, as a shell in a terminal window has it, so the
+//     names are tried as by the tool started from that terminal.
 
 #include "link/serial_port.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The nodes this program's own code (the link layer with it) has opened or
+// tried to open, noted by the calls' wrappers below: the program is linked
+// with --wrap for them. A descriptor that only names a node (O_PATH) runs
+// no driver's open and is not noted.
+std::vector<std::pair<dev_t, ino_t>> gOpened;
+
+void noteOpen(int dir, const char* path, int flags) {
+  struct stat st {};
+  if ((flags & O_PATH) == 0 && ::fstatat(dir, path, &st, 0) == 0)
+    gOpened.emplace_back(st.st_dev, st.st_ino);
+}
+
+mode_t modeOf(int flags, va_list args) {
+  return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t>(va_arg(args, int)) : 0;
+}
+
+bool opened(const char* name) {
+  struct stat st {};
+  if (::stat(name, &st) != 0)
+    return false;
+  for (const auto& node : gOpened) {
+    if (node.first == st.st_dev && node.second == st.st_ino)
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
+extern "C" {
+int __real_open(const char* path, int flags, ...);
+int __real_open64(const char* path, int flags, ...);
+int __real_openat(int dir, const char* path, int flags, ...);
+
+int __wrap_open(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = modeOf(flags, args);
+  va_end(args);
+  noteOpen(AT_FDCWD, path, flags);
+  return __real_open(path, flags, mode);
+}
+
+int __wrap_open64(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = modeOf(flags, args);
+  va_end(args);
+  noteOpen(AT_FDCWD, path, flags);
+  return __real_open64(path, flags, mode);
+}
+
+int __wrap_openat(int dir, const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = modeOf(flags, args);
+  va_end(args);
+  noteOpen(dir, path, flags);
+  return __real_openat(dir, path, flags, mode);
+}
+}
 
 namespace {
 
@@ -44,15 +116,9 @@ int holdRaw(const std::string& mode, const char* path) {
   return ok ? fd : -1;
 }
 
-int asControllingTerminal(const char* terminal, int count, char** names) {
-  if (::setsid() < 0)
-    return 2;
-  // Opened without O_NOCTTY by a session leader, the terminal becomes the
-  // session's controlling terminal; the ioctl makes sure.
-  const int fd = ::open(terminal, O_RDWR);
-  if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0)
-    return 2;
+int tryEach(int count, char** names) {
   for (int i = 0; i < count; ++i) {
+    gOpened.clear();
     SerialPort port;
     PortSettings s;
     s.portName = names[i];
@@ -64,10 +130,21 @@ int asControllingTerminal(const char* terminal, int count, char** names) {
       int n = 3;
       port.Write(identify, n);
     }
-    std::printf("%s %s\n", names[i], held ? "held" : "refused");
+    std::printf("%s %s %s\n", names[i], held ? "held" : "refused", opened(names[i]) ? "opened" : "untouched");
   }
   std::fflush(stdout);
   return 0;
+}
+
+int asControllingTerminal(const char* terminal, int count, char** names) {
+  if (::setsid() < 0)
+    return 2;
+  // Opened without O_NOCTTY by a session leader, the terminal becomes the
+  // session's controlling terminal; the ioctl makes sure.
+  const int fd = ::open(terminal, O_RDWR);
+  if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) != 0)
+    return 2;
+  return tryEach(count, names);
 }
 
 } // namespace
@@ -75,8 +152,10 @@ int asControllingTerminal(const char* terminal, int count, char** names) {
 int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "ctty") == 0)
     return asControllingTerminal(argv[2], argc - 3, argv + 3);
+  if (argc >= 2 && std::strcmp(argv[1], "try") == 0)
+    return tryEach(argc - 2, argv + 2);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: link_line_holder port|plain|flock|exclusive PATH\n");
+    std::fprintf(stderr, "usage: link_line_holder port|plain|flock|exclusive PATH | try NAME... | ctty PATH NAME...\n");
     return 2;
   }
   const std::string mode = argv[1];

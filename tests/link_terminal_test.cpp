@@ -1,7 +1,8 @@
-// The line is left as it was found, and the user's own terminal is never a
-// port: /dev/tty, the consoles and the tool's controlling terminal under any
-// name are refused untouched; every line the port opened gets its settings
-// back when it is closed.
+// The line is left as it was found, and nothing but a terminal line is a
+// port: a device of another kind is refused without being opened; /dev/tty,
+// the consoles and the tool's controlling terminal under any name are
+// refused with nothing written to them or set on them; every line the port
+// opened gets its settings back when it is closed.
 
 #include "link_support.h"
 #include "platform/serial_posix.h"
@@ -15,6 +16,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,20 +70,23 @@ private:
   std::string slave_;
 };
 
-// Runs link_line_holder with `terminal` as its controlling terminal and
-// returns what it said of each name.
-std::map<std::string, std::string> triedFromTheTerminal(const std::string& terminal,
-                                                        const std::vector<std::string>& names) {
+// What link_line_holder said of a name it tried: "held" or "refused", and
+// whether the name's node was opened at all.
+struct Tried {
+  std::string verdict;
+  std::string touch; // "opened" or "untouched"
+};
+
+// Runs link_line_holder with `args` (its mode, then what the mode takes)
+// and returns what it said of each name.
+std::map<std::string, Tried> triedBy(std::vector<std::string> args) {
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0)
     return {};
   std::string program = LINE_HOLDER_PROGRAM;
-  std::string mode = "ctty";
-  std::string tty = terminal;
-  std::vector<std::string> copies = names;
-  std::vector<char*> argv{program.data(), mode.data(), tty.data()};
-  for (auto& n : copies)
-    argv.push_back(n.data());
+  std::vector<char*> argv{program.data()};
+  for (auto& a : args)
+    argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -106,12 +111,20 @@ std::map<std::string, std::string> triedFromTheTerminal(const std::string& termi
     }
   }
   ::close(out[0]);
-  std::map<std::string, std::string> said;
+  std::map<std::string, Tried> said;
   std::istringstream lines(text);
-  std::string name, verdict;
-  while (lines >> name >> verdict)
-    said[name] = verdict;
+  std::string name, verdict, touch;
+  while (lines >> name >> verdict >> touch)
+    said[name] = {verdict, touch};
   return said;
+}
+
+// The names tried as by the tool started from `terminal`.
+std::map<std::string, Tried> triedFromTheTerminal(const std::string& terminal,
+                                                  const std::vector<std::string>& names) {
+  std::vector<std::string> args{"ctty", terminal};
+  args.insert(args.end(), names.begin(), names.end());
+  return triedBy(args);
 }
 
 } // namespace
@@ -141,26 +154,86 @@ TEST(OwnTerminal, TheControllingTerminalIsRefusedUnderEveryName) {
   sim::SimulatedLine other;
   const termios before = terminal.settings();
 
-  const std::map<std::string, std::string> said =
+  const std::map<std::string, Tried> said =
       triedFromTheTerminal(terminal.slave(), {"/dev/tty", terminal.slave(), link.path(), other.slavePath()});
+  // Only the open line tells whether it is the caller's controlling one.
   const struct {
     const char* what;
     std::string name;
     const char* verdict;
+    const char* touch;
   } rows[] = {
-      {"/dev/tty", "/dev/tty", "refused"},
-      {"the terminal's own name", terminal.slave(), "refused"},
-      {"a link to the terminal", link.path(), "refused"},
-      {"another pseudo-terminal", other.slavePath(), "held"},
+      {"/dev/tty", "/dev/tty", "refused", "untouched"},
+      {"the terminal's own name", terminal.slave(), "refused", "opened"},
+      {"a link to the terminal", link.path(), "refused", "opened"},
+      {"another pseudo-terminal", other.slavePath(), "held", "opened"},
   };
   for (const auto& r : rows) {
     const auto it = said.find(r.name);
     ASSERT_NE(it, said.end()) << r.what << ": no answer";
-    EXPECT_EQ(it->second, r.verdict) << r.what;
+    EXPECT_EQ(it->second.verdict, r.verdict) << r.what;
+    EXPECT_EQ(it->second.touch, r.touch) << r.what;
   }
   EXPECT_EQ(terminal.written(), "") << "requests were written onto the user's terminal";
   EXPECT_EQ(termiosDifference(terminal.settings(), before), "") << "the user's terminal was changed";
   EXPECT_TRUE(other.waitForFrames(1, 2s)) << "the other line did not get its request";
+}
+
+// A device that is no terminal line is judged by its node and never
+// opened, not opened and let go when it answers no terminal request: the
+// open alone can act on a device (a tape rewinds at the close). A
+// simulated line is opened as the control.
+TEST(NotATerminal, ADeviceOfAnotherKindIsNeverOpened) {
+  sim::SimulatedLine line(sensor5());
+  const DeviceLink toNull("/dev/null");
+  const struct {
+    const char* what;
+    std::string name;
+    const char* verdict;
+    const char* touch;
+  } rows[] = {
+      {"/dev/null", "/dev/null", "refused", "untouched"},
+      {"/dev/zero", "/dev/zero", "refused", "untouched"},
+      {"/dev/full, another device of the memory driver", "/dev/full", "refused", "untouched"},
+      {"/dev/urandom", "/dev/urandom", "refused", "untouched"},
+      {"a link to /dev/null", toNull.path(), "refused", "untouched"},
+      {"the pty multiplexer, which makes a terminal at each open", "/dev/ptmx", "refused", "untouched"},
+      {"the simulated line", line.slavePath(), "held", "opened"},
+  };
+  std::vector<std::string> args{"try"};
+  for (const auto& r : rows)
+    args.push_back(r.name);
+  const std::map<std::string, Tried> said = triedBy(args);
+  for (const auto& r : rows) {
+    const auto it = said.find(r.name);
+    ASSERT_NE(it, said.end()) << r.what << ": no answer";
+    EXPECT_EQ(it->second.verdict, r.verdict) << r.what;
+    EXPECT_EQ(it->second.touch, r.touch) << r.what;
+  }
+}
+
+// Only a character device that the system counts as a terminal line is
+// one; the consoles among them are refused apart (above).
+TEST(NotATerminal, ALineIsKnownByItsDeviceNumber) {
+  sim::SimulatedLine line;
+  struct stat pts {};
+  ASSERT_EQ(::stat(line.slavePath().c_str(), &pts), 0);
+  const struct {
+    const char* what;
+    dev_t device;
+    bool line;
+  } rows[] = {
+      {"/dev/null", makedev(1, 3), false},
+      {"/dev/zero", makedev(1, 5), false},
+      {"/dev/urandom", makedev(1, 9), false},
+      {"no device at all", makedev(0, 0), false},
+      {"/dev/ptmx", makedev(5, 2), false},
+      {"/dev/tty, a terminal", makedev(5, 0), true},
+      {"the simulated line", pts.st_rdev, true},
+      {"a pseudo-terminal of the last slave major", makedev(143, 9), true},
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(platform::isTerminalDevice(r.device), r.line) << r.what;
 }
 
 // Every way the port lets a line go puts back the settings the line had

@@ -10,6 +10,13 @@ add_executable(sound_test
 )
 target_compile_definitions(sound_test PRIVATE VELMORA_RUN_DIR="${VELMORA_RUN_DIR}")
 target_link_libraries(sound_test PRIVATE vsound vwidgets Qt6::Multimedia Qt6::Test GTest::gtest)
+add_dependencies(sound_test sound_module_in_tests)
+
+# The loader alone, which the tests copy into folders of their own.
+add_executable(sound_module_probe ${CMAKE_CURRENT_LIST_DIR}/sound_module_probe.cpp)
+target_link_libraries(sound_module_probe PRIVATE vsound)
+add_dependencies(sound_test sound_module_probe)
+target_compile_definitions(sound_test PRIVATE SOUND_PROBE_PROGRAM="$<TARGET_FILE:sound_module_probe>")
 if(TARGET velmora_art)
   add_dependencies(sound_test velmora_art)
 endif()

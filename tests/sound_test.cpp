@@ -1,6 +1,7 @@
 // The alarm sound player: which files it can play, that a play returns at
 // once and leaves the event loop running whatever the file and whether or
-// not there is a sound device, and that plays in a row never pile up.
+// not there is a sound device, that plays in a row never pile up, and that
+// the player is loaded from beside the binary only.
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMediaDevices>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QAudioDevice>
 #include <QSoundEffect>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -122,4 +128,76 @@ TEST(SoundPlayer, AFifoIsNoSoundAndNeverBlocks) {
   }
   EXPECT_EQ(soundsAlive(), 0);
   EXPECT_TRUE(eventLoopStillRuns());
+}
+
+namespace {
+
+struct ProbeRun {
+  QString out;
+  QStringList err;  // its lines
+};
+
+// Starts `program` (a copy of the loader's probe, or a link to one) in the
+// working directory `workDir`.
+ProbeRun runProbe(const QString& program, const QString& workDir) {
+  QProcess probe;
+  probe.setProgram(program);
+  probe.setArguments({alarmSound()});
+  probe.setWorkingDirectory(workDir);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  probe.setProcessEnvironment(env);
+  probe.start();
+  if (!probe.waitForFinished(30000)) return {QStringLiteral("(did not end)"), {}};
+  return {QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed(),
+          QString::fromLocal8Bit(probe.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)};
+}
+
+}  // namespace
+
+// The module is the tool's only while it lies beside the binary: one in
+// the working directory, beside a link the tool was started through, or in
+// the build that made the binary is someone else's library.
+TEST(SoundModuleLoading, OnlyTheModuleBesideTheBinaryLoads) {
+  const QString module = QStringLiteral(VELMORA_RUN_DIR "/velmora_sound.so");
+  ASSERT_TRUE(QFile::exists(module)) << "module not built: " << module.toStdString();
+  QTemporaryDir withModule, without, elsewhere;
+  const auto copyProbe = [](const QTemporaryDir& dir) {
+    return QFile::copy(QStringLiteral(SOUND_PROBE_PROGRAM), dir.filePath(QStringLiteral("probe")));
+  };
+  ASSERT_TRUE(copyProbe(withModule) && copyProbe(without));
+  ASSERT_TRUE(QFile::link(module, withModule.filePath(QStringLiteral("velmora_sound.so"))));
+  // A module where the working directory and a link to the binary are.
+  ASSERT_TRUE(QFile::link(module, elsewhere.filePath(QStringLiteral("velmora_sound.so"))));
+  ASSERT_TRUE(QFile::link(without.filePath(QStringLiteral("probe")), elsewhere.filePath(QStringLiteral("probe"))));
+
+  const QString fromBuild = QFileInfo(module).canonicalFilePath();
+  // Named as the kernel names the binary's folder.
+  const QString missing = QFileInfo(without.path()).canonicalFilePath() + QStringLiteral("/velmora_sound.so");
+  const struct {
+    const char* what;
+    QString program, workDir;
+    bool loads;
+  } rows[] = {
+      {"a link to the module beside the binary", withModule.filePath(QStringLiteral("probe")), without.path(), true},
+      {"no module beside the binary", without.filePath(QStringLiteral("probe")), without.path(), false},
+      {"started in a folder that holds one", without.filePath(QStringLiteral("probe")), elsewhere.path(), false},
+      {"started through a link beside one", elsewhere.filePath(QStringLiteral("probe")), elsewhere.path(), false},
+  };
+  for (const auto& r : rows) {
+    const ProbeRun run = runProbe(r.program, r.workDir);
+    if (r.loads) {
+      EXPECT_EQ(run.out.toStdString(), ("mapped " + fromBuild).toStdString()) << r.what;
+      EXPECT_EQ(run.err.filter(QRegularExpression(QStringLiteral("^velmora:"))).join('\n').toStdString(), "")
+          << r.what;
+      continue;
+    }
+    EXPECT_EQ(run.out.toStdString(), "none") << r.what;
+    // The beep, said once on a line of its own that names where it looked
+    // (Qt may say things of its own besides).
+    const QStringList said = run.err.filter(QRegularExpression(QStringLiteral("^velmora:")));
+    ASSERT_EQ(said.size(), 1) << r.what << ": " << run.err.join('\n').toStdString();
+    EXPECT_TRUE(said[0].startsWith(QStringLiteral("velmora: no sound module, alarms beep instead: ") + missing))
+        << r.what << ": " << said[0].toStdString();
+  }
 }

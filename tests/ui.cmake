@@ -17,6 +17,8 @@ target_compile_definitions(ui_tests PRIVATE VELMORA_RUN_DIR="${VELMORA_RUN_DIR}"
 if(TARGET velmora_art)
   add_dependencies(ui_tests velmora_art)
 endif()
+# The sound load test plays the first alarm.
+add_dependencies(ui_tests sound_module_in_tests)
 
 # The tool's own entry routine, driven to hold a line, for the test of how
 # it ends on a signal.
