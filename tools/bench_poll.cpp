@@ -25,6 +25,7 @@
 // --quick counts a few cycles a row (beside the identify timer enough for
 // one of its requests at 1200 baud) and times a few displays (the suite's
 // short form).
+//
 // Prints measured and floor times and their ratio (1.000 = nothing beyond
 // the pauses and the line).
 

@@ -25,6 +25,7 @@
 //
 // --quick runs only the sweep where all 32 numbers answer, once: the one
 // row without time-outs, a few seconds (the suite's short form).
+//
 // Prints measured and limit times and their ratio (1.000 = no cost beyond
 // the line's own).
 
