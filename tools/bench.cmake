@@ -1,6 +1,7 @@
 # The benchmarks, run by hand (README, Benchmarks); each one's figures and
 # their floors are described at the top of its source. They land in
-# build/tools/ with velmora_sim.
+# build/tools/ with velmora_sim; the suite runs their short forms
+# (tests/bench.cmake).
 if(NOT VELMORA_BENCH OR VELMORA_TSAN)
   return()
 endif()

@@ -26,7 +26,9 @@ inline int baudIndexOf(int baud, const char* bench) {
 
 // Ends the benchmark when the line's requests did not come at `baud`.
 // Judged by the last request, since closing the port gives the line its
-// own settings back.
+// own settings back; so it is asked once requests have gone out at `baud`,
+// after the port has opened and after every change of rate (before the
+// first request the line reports no rate, 0).
 inline void expectLineAt(const sim::SimulatedLine& line, int baud, const char* bench) {
   const int actual = line.requestBaud();
   if (actual == baud) return;

@@ -4,6 +4,8 @@
 //
 //   build/tools/bench_link [--quick]
 //
+// --quick times a few exchanges of each kind (the suite's short form).
+//
 // Every figure is printed as a ratio: measured / ideal time (1.000 = no
 // overhead beyond the wire), and CPU time / wall time while waiting.
 
@@ -86,7 +88,6 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bench_link: cannot open %s\n", path.c_str());
       return 1;
     }
-    bench::expectLineAt(line, baud, "bench_link");
     const int reps = quick ? 5 : (baud == bench::SearchBaud ? 30 : 200);
     struct Case {
       const char* name;
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     for (const auto& c : cases) {
       const double idealMs = c.bytes * 10.0 * 1000.0 / baud + std::chrono::duration<double, std::milli>(ReplyDelay).count();
       const Sample m = measure(reps, c.run);
+      bench::expectLineAt(line, baud, "bench_link");
       std::printf("%-8d %-10s %6d %10.3f %10.3f %10.3f %8.4f\n", baud, c.name, c.bytes, idealMs, m.meanMs, m.maxMs,
                   m.meanMs / idealMs);
     }

@@ -22,6 +22,10 @@
 //
 //   build/tools/bench_poll [--quick]
 //
+// --quick counts a few cycles a row (beside the identify timer enough for
+// one of its requests at 1200 baud) and times a few displays (the suite's
+// short form).
+//
 // Prints measured and floor times and their ratio (1.000 = nothing beyond
 // the pauses and the line).
 
@@ -50,6 +54,7 @@
 #include "platform/screen.h"
 #include "platform/vcl_application.h"
 #include "simulated_line.h"
+#include "tools/bench_line.h"
 #include "ui/MainForm.h"
 #include "ui/TestThread.h"
 
@@ -197,6 +202,7 @@ BaudResult runAt(int baud, bool identify, int polls, int displaySamples) {
     std::fprintf(stderr, "bench_poll: only %zu polls at %d baud\n", after, r.baud);
     std::exit(1);
   }
+  bench::expectLineAt(line, baud, "bench_poll");
   r.uiCpuPerPollMs = cpu / static_cast<double>(after - before);
 
   const auto times = stateRequestTimes(line);
@@ -237,11 +243,11 @@ int main(int argc, char** argv) {
   // none should play if one were.
   ui::setSoundPlayer([](const QString&) {});
 
-  const int polls = quick ? 5 : 20;
+  const int polls = quick ? 3 : 20;
   // Enough cycles beside the 3 s identify timer for several of its
   // requests to fall among them.
-  const int identifyPolls = quick ? 12 : 60;
-  const int displaySamples = quick ? 20 : 200;
+  const int identifyPolls = quick ? 10 : 60;
+  const int displaySamples = quick ? 5 : 200;
   std::vector<BaudResult> results;
   for (const int baud : {bench::SearchBaud, bench::ConnectedBaud}) {
     results.push_back(runAt(baud, false, polls, displaySamples));

@@ -23,6 +23,9 @@
 //
 //   build/tools/bench_search [--quick]
 //
+// --quick runs only the sweep where all 32 numbers answer, once: the one
+// row without time-outs, a few seconds (the suite's short form).
+//
 // Prints measured and limit times and their ratio (1.000 = no cost beyond
 // the line's own).
 
@@ -166,10 +169,10 @@ int main(int argc, char** argv) {
   std::printf("Automatic sweep of one port, 32 numbers at 1200 baud, 350 ms time-out\n");
   std::printf("%-28s %10s %10s %10s %8s\n", "port", "limit ms", "best ms", "mean ms", "ratio");
 
-  {
+  if (!quick) {
     sim::SimulatedLine silent;
     usePort(silent);
-    report("silent", 32 * SilentNumberMs, sweep(quick ? 1 : 2));
+    report("silent", 32 * SilentNumberMs, sweep(2));
     ThePort->Close();
   }
   {
@@ -184,6 +187,6 @@ int main(int argc, char** argv) {
   }
 
   ui::releaseStartupObjects();
-  clickToQuestion(quick ? 1 : 3);
+  if (!quick) clickToQuestion(3);
   return 0;
 }

@@ -16,6 +16,9 @@
 // this is how long the window does not respond.
 //
 //   build/tools/bench_step [--quick]
+//
+// --quick runs each action once at each rate, without the fifteen steps of
+// "+" (the suite's short form).
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -32,6 +35,7 @@
 #include "link/serial_port.h"
 #include "platform/vcl_application.h"
 #include "simulated_line.h"
+#include "tools/bench_line.h"
 #include "ui/MainForm.h"
 
 namespace {
@@ -92,9 +96,10 @@ int main(int argc, char** argv) {
 
     std::vector<double> minus;
     for (int i = 0; i < minusRuns; ++i) minus.push_back(timeMs([] { frmMain->btStepMinusClick(frmMain->btStepMinus); }));
+    bench::expectLineAt(line, baud, "bench_step");
     row(baud, "-", 1, stepFloorMs(baud), median(minus));
 
-    if (baud == bench::SearchBaud || !quick)
+    if (!quick)
       row(baud, "+", 15, 15 * stepFloorMs(baud), timeMs([] { frmMain->btStepPlusClick(frmMain->btStepPlus); }));
 
     std::vector<double> switches, backs;

@@ -47,7 +47,8 @@ inline void showMainWindow() {
 
 // Opens the tool's port on `line` as COM 3 at `baud` with the search's
 // 350 ms time-out; false, with a line on standard error, when it won't open.
-// Ends the benchmark when the line does not then run at `baud`.
+// The caller judges the line's rate (expectLineAt) once requests have gone
+// out on it.
 inline bool openToolPortOn(const sim::SimulatedLine& line, int baud, const char* bench) {
   PortSettings s;
   s.portName = line.slavePath().c_str();
@@ -56,10 +57,7 @@ inline bool openToolPortOn(const sim::SimulatedLine& line, int baud, const char*
   s.timeoutMs = 350;
   ThePortSettings = s;
   ThePort->Configure(s);
-  if (ThePort->Open() == 0) {
-    expectLineAt(line, baud, bench);
-    return true;
-  }
+  if (ThePort->Open() == 0) return true;
   std::fprintf(stderr, "%s: cannot open %s\n", bench, line.slavePath().c_str());
   return false;
 }
