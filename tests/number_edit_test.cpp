@@ -1,13 +1,16 @@
 // The number edits of both places while the prompt is open: the confirm
 // button follows the text, numbers above 31 become 31, and only digits get
-// in, typed or pasted.
+// in, typed or pasted; and the prompt's number on the line of its word.
 
 #include <QClipboard>
 #include <QGuiApplication>
 
 #include <functional>
 
+#include "lang/language.h"
 #include "number_support.h"
+#include "platform/vcl_font.h"
+#include "search_support.h"
 
 namespace number_test {
 namespace {
@@ -24,12 +27,44 @@ TEST_F(NumberWindow, OpeningThePromptEmptiesTheEditAndAsksForTheNewNumber) {
     EXPECT_FALSE(p.confirm->Enabled());
     EXPECT_TRUE(p.edit->Enabled());
     EXPECT_EQ(p.edit->Text(), "");
-    EXPECT_EQ(p.label->Caption(), "Sensor current number 5. Enter new number");
+    EXPECT_EQ(p.label->Caption(), QStringLiteral("Sensor current number\u00A05. Enter new number"));
     EXPECT_EQ(p.label->Font().Size(), 10);
     EXPECT_EQ(p.label->Width(), 150);
     EXPECT_EQ(p.label->Left(), p.wizard ? 30 : 18);
   }
   EXPECT_EQ(window_->lbAddr2->Top(), 35);
+}
+
+// The prompt names the number in hand after a word ("number 27. Enter new
+// number"); wrapped in its box, the number stays on that word's line in
+// every language, or it reads as an item of a list.
+class NumberPrompt : public search_test::SearchWindow {};
+
+TEST_F(NumberPrompt, TheNumberStaysOnTheLineOfTheWordBeforeIt) {
+  for (int code = 0; code < lang::kLanguageCount; ++code) {
+    SCOPED_TRACE(code);
+    start(code);
+    TheDevice->address = 27;
+    TfrmMain& m = *window_;
+    for (const auto& [label, startButton] : {std::pair<TLabel*, TButton*>{m.lbAddr2, m.btChangeAddr},
+                                             std::pair<TLabel*, TButton*>{m.lbStepAddr2, m.btStepChangeAddr}}) {
+      SCOPED_TRACE(label->Name().toStdString());
+      startButton->Click();
+      const QString caption = label->Caption();
+      const qsizetype at = caption.indexOf(QStringLiteral("27"));
+      ASSERT_GE(at, 0) << caption.toStdString();
+      // simplified() takes a no-break space for a blank too.
+      const QStringList before = caption.left(at).simplified().split(u' ', Qt::SkipEmptyParts);
+      // A set without the prompt's words (the short Russian one) has no
+      // word to keep the number with.
+      if (before.isEmpty()) continue;
+      const QStringList lines = platform::layoutLines(label->Font(), caption, label->WordWrap(), label->Width());
+      const auto line = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.contains("27"); });
+      ASSERT_NE(line, lines.end());
+      const QString lead = line->left(line->indexOf(QStringLiteral("27")));
+      EXPECT_TRUE(lead.simplified().endsWith(before.last())) << lines.join(QStringLiteral(" | ")).toStdString();
+    }
+  }
 }
 
 TEST_F(NumberWindow, TheEditTakesDigitsUpTo31) {

@@ -137,7 +137,7 @@ TEST_F(NumberEndToEnd, ANewSensorGetsItsNumberInTheWizard) {
   ASSERT_EQ(TheDevice->address, 0);
 
   m.btStepChangeAddr->Click();
-  EXPECT_EQ(m.lbStepAddr2->Caption(), MsgCurrentNumber + "0" + MsgEnterNewNumber);
+  EXPECT_EQ(m.lbStepAddr2->Caption(), QStringLiteral("Sensor current number\u00A00. Enter new number"));
   QTest::keyClicks(m.edStepAddr, "5");
   ASSERT_TRUE(m.btStepOk->Enabled());
   QTest::mouseClick(m.btStepOk, Qt::LeftButton);

@@ -243,7 +243,33 @@ TEST_F(FirstPoll, TheThirdLineStateIsSaidInTheLanguageInEffect) {
     // Only the two Russian sets (and the codes they serve) say it in Russian.
     const bool russian = code == 1 || code == 5 || code == 13;
     EXPECT_EQ(MsgLineUnknown == designText, russian);
-    EXPECT_EQ(window_->lbState->Left(), (window_->shState->Width() - window_->lbState->Width()) / 2);
+    EXPECT_EQ(window_->lbState->Left(),
+              window_->shState->Left() + (window_->shState->Width() - window_->lbState->Width()) / 2);
+  }
+}
+
+// The third line state's word stands on the middle of its bar, header and
+// footer alike, however long the language makes it. The header's bar starts
+// right of the header buttons, so its own Left counts.
+TEST_F(FirstPoll, TheThirdStateWordStandsCentredOnItsBar) {
+  const std::pair<int, const char*> codes[] = {{0, "en"}, {2, "de"}, {1, "ru"}, {7, "ko"}};
+  for (const auto& [code, name] : codes) {
+    SCOPED_TRACE(name);
+    start(code);
+    sim::SimulatedLine& line = addLine({{.number = 4, .lineState = 2}});
+    openOn(line, 4);
+    poll();
+    ASSERT_EQ(TheDevice->lineState.load(), LineThird);
+    for (const auto& [word, bar] : {std::pair<TLabel*, TShape*>{window_->lbState, window_->shState},
+                                    std::pair<TLabel*, TShape*>{window_->lbStatus, window_->shStatus}}) {
+      SCOPED_TRACE(word->Name().toStdString());
+      ASSERT_EQ(word->Caption(), MsgLineUnknown);
+      ASSERT_EQ(word->Parent(), bar->Parent());
+      // Twice the centres, so that the integer halves do not hide a pixel.
+      EXPECT_NEAR(2 * word->Left() + word->Width(), 2 * bar->Left() + bar->Width(), 1);
+      EXPECT_GE(word->Left(), bar->Left());
+      EXPECT_LE(word->Left() + word->Width(), bar->Left() + bar->Width());
+    }
   }
 }
 

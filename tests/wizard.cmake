@@ -10,6 +10,7 @@ add_executable(wizard_tests
   ${CMAKE_CURRENT_LIST_DIR}/wizard_steps_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wizard_finish_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wizard_run_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/wizard_lists_test.cpp
 )
 target_include_directories(wizard_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/sim)
 target_link_libraries(wizard_tests PRIVATE vui vsim Qt6::Test GTest::gtest)

@@ -147,12 +147,14 @@ struct LetterCase {
   TColor status;
 };
 
-TEST_F(WizardWindow, TheLetterRuleShowsTheLetterReadOrTheOneHeld) {
+// A read without a reply shows no letter at all, neither the one held nor
+// the rule's verdict on it: the step says the link is lost.
+TEST_F(WizardWindow, TheLetterRuleShowsTheLetterRead) {
   const LetterCase cases[] = {
       {5, true, 0, "5", clGreen},
       {0, true, 5, "?", clRed},
-      {0, false, 5, "5", clGreen},
-      {5, false, 0, "?", clRed},
+      {0, false, 5, "", clGray},
+      {5, false, 0, "", clGray},
   };
   openWizard();
   TfrmMain& m = *window_;
@@ -167,13 +169,19 @@ TEST_F(WizardWindow, TheLetterRuleShowsTheLetterReadOrTheOneHeld) {
     const bool set = c.shown != "?";
     EXPECT_EQ(m.edStepLetter->Text(), c.shown);
     EXPECT_EQ(m.shStatus->Brush().Color(), c.status);
-    EXPECT_EQ(m.lbStepLetter2->Caption(), set ? MsgLetterOk : MsgLetterWrong);
-    EXPECT_EQ(m.lbStepLetter2->Visible(), !set);
-    EXPECT_EQ(m.lbHint->Caption(), set ? MsgLetterHintOk : MsgLetterHintFix);
+    if (c.answered) {
+      EXPECT_EQ(m.lbStepLetter2->Caption(), set ? MsgLetterOk : MsgLetterWrong);
+      EXPECT_EQ(m.lbStepLetter2->Visible(), !set);
+      EXPECT_EQ(m.lbHint->Caption(), set ? MsgLetterHintOk : MsgLetterHintFix);
+    } else {
+      EXPECT_EQ(m.lbStatus->Caption(), MsgLinkError);
+      EXPECT_FALSE(m.lbStepLetter2->Visible());
+      EXPECT_EQ(m.lbHint->Caption(), "");
+    }
     EXPECT_EQ(TheDevice->letter, c.answered ? c.sensorLetter : c.heldLetter);
 
-    // No letter does not stop the installer; back from step 4 shows the
-    // letter held without asking.
+    // No letter, or none read, does not stop the installer; back from step
+    // 4 shows the step as it stood, without asking.
     next();
     EXPECT_EQ(WizardStep, 4);
     EXPECT_EQ(m.shStatus->Brush().Color(), clGreen);

@@ -80,13 +80,70 @@ TEST_F(Steps, EachSupplyTickShowsTheVoltageAndItsClass) {
     EXPECT_EQ(m.lbStepRxPower2->Caption(), *row.verdict);
     EXPECT_EQ(m.lbStepRxPower2->Left(), (m.PanelRxPower->Width() - m.lbStepRxPower2->Width()) / 2);
   }
-  // A lost reply changes nothing.
-  line_->setFault(1, {sim::Fault::Silence, 0, 7, {}, -1, 1});
-  setSensor([](sim::SensorConfig& s) { s.supplyRaw = 80; });
-  tick(m.Timer_RxPower);
-  EXPECT_EQ(m.edStepRxPower->Text(), "30.1");
-  EXPECT_EQ(m.shStatus->Brush().Color(), clRed);
-  EXPECT_EQ(m.lbStepRxPower2->Caption(), MsgSupplyOutOfRange);
+}
+
+// A sensor silent on the supply or the letter step: the step shows the lost
+// link and none of the reading it showed, for as long as the sensor stays
+// silent, and the reading again once it answers.
+TEST_F(Steps, ASilentSensorOnTheSupplyOrLetterStepShowsTheLostLinkAndNoReading) {
+  struct Case {
+    const char* what;
+    int step;
+    bool silentOnArrival;  // silent from the step's first read on, else after a good one
+  };
+  const Case cases[] = {
+      {"supply step", 2, false},
+      {"letter step, silent on the step", 3, false},
+      {"letter step, silent on arrival", 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    openOn(c.step - 1, 0);
+    TfrmMain& m = *window_;
+    setSensor([](sim::SensorConfig& s) {
+      s.supplyRaw = 100;  // normal
+      s.letter = 3;
+    });
+    TTimer* timer = c.step == 2 ? m.Timer_RxPower : m.Timer_ReqID;
+    TEdit* reading = c.step == 2 ? m.edStepRxPower : m.edStepLetter;
+    TLabel* verdict = c.step == 2 ? m.lbStepRxPower2 : m.lbStepLetter2;
+    const QString good = c.step == 2 ? ui::formatOneDecimal(supplyVoltsFromRaw(100)) : QStringLiteral("3");
+    auto expectReading = [&] {
+      EXPECT_EQ(reading->Text(), good);
+      EXPECT_EQ(m.shStatus->Brush().Color(), clGreen);
+      EXPECT_NE(m.lbStatus->Caption(), MsgLinkError);
+      if (c.step == 2) EXPECT_EQ(verdict->Caption(), MsgSupplyNormal);
+      if (c.step == 3) EXPECT_EQ(m.lbHint->Caption(), MsgLetterHintOk);
+    };
+    auto expectLost = [&] {
+      EXPECT_EQ(m.shStatus->Brush().Color(), clGray);
+      EXPECT_EQ(m.lbStatus->Caption(), MsgLinkError);
+      EXPECT_EQ(m.lbStatus->Left(), m.shStatus->Left() + (m.shStatus->Width() - m.lbStatus->Width()) / 2);
+      EXPECT_EQ(reading->Text(), "");
+      EXPECT_TRUE(verdict->Caption().isEmpty() || !verdict->Visible()) << verdict->Caption().toStdString();
+      if (c.step == 3) EXPECT_EQ(m.lbHint->Caption(), "");
+    };
+
+    if (c.silentOnArrival) line_->setFault(1, {.kind = sim::Fault::Silence});
+    next();
+    ASSERT_EQ(WizardStep, c.step);
+    if (!c.silentOnArrival) {
+      if (c.step == 2) tick(timer);
+      expectReading();
+      line_->setFault(1, {.kind = sim::Fault::Silence});
+    }
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      tick(timer);
+      expectLost();
+    }
+    line_->clearFault(1);
+    tick(timer);
+    expectReading();
+    EXPECT_FALSE(Application->Terminated());
+    TearDown();
+    SetUp();
+  }
 }
 
 // ----------------------------------------------------------------- speed
@@ -112,6 +169,47 @@ TEST_F(Steps, TheSpeedListSendsTheChosenCodeAndKeepsTheSensorsAnswer) {
   line_->setFault(1, {sim::Fault::Silence, 0, 7, {}, -1, 1});
   m.cbStepSpeed->userChoose(2);
   EXPECT_EQ(TheDevice->speedCode, 2);
+}
+
+// A speed request the sensor does not answer: the list goes back to the
+// speed the sensor reported and the footer shows the lost link, as on the
+// monitor, until the sensor answers again.
+TEST_F(Steps, ASilentSpeedRequestPutsTheListBackAndShowsTheLostLink) {
+  openOn(3, 0);
+  setSensor([](sim::SensorConfig& s) { s.speedCode = 2; });
+  back();
+  next();  // the letter step's read brings the speed
+  next();
+  ASSERT_EQ(WizardStep, 4);
+  TfrmMain& m = *window_;
+  ASSERT_EQ(m.cbStepSpeed->ItemIndex(), 1);
+  ASSERT_EQ(m.shStatus->Brush().Color(), clGreen);
+
+  line_->setFault(1, {.kind = sim::Fault::Silence});
+  line_->clearLog();
+  m.cbStepSpeed->userChoose(2);
+  EXPECT_EQ(frames(), std::vector<Frame>{speedFrame(1, 4)});
+  EXPECT_EQ(m.cbStepSpeed->ItemIndex(), 1) << "back to the sensor's speed";
+  EXPECT_EQ(line_->sensor(1)->speedCode, 2);
+  EXPECT_EQ(m.shStatus->Brush().Color(), clGray);
+  EXPECT_EQ(m.lbStatus->Caption(), MsgLinkError);
+  EXPECT_EQ(m.lbStatus->Left(), m.shStatus->Left() + (m.shStatus->Width() - m.lbStatus->Width()) / 2);
+  tick(m.Timer_ReqID);
+  EXPECT_EQ(m.lbStatus->Caption(), MsgLinkError) << "the look stands while the sensor is silent";
+
+  // The sensor answers again: its first reply takes the look away.
+  line_->clearFault(1);
+  tick(m.Timer_ReqID);
+  EXPECT_EQ(m.shStatus->Brush().Color(), clGreen);
+  EXPECT_NE(m.lbStatus->Caption(), MsgLinkError);
+  line_->setFault(1, {.kind = sim::Fault::Silence, .times = 1});
+  m.cbStepSpeed->userChoose(0);
+  ASSERT_EQ(m.lbStatus->Caption(), MsgLinkError);
+  m.cbStepSpeed->userChoose(0);
+  EXPECT_EQ(line_->sensor(1)->speedCode, 1);
+  EXPECT_EQ(m.cbStepSpeed->ItemIndex(), 0);
+  EXPECT_EQ(m.shStatus->Brush().Color(), clGreen);
+  EXPECT_NE(m.lbStatus->Caption(), MsgLinkError);
 }
 
 // ----------------------------------------------------------- level bands

@@ -277,6 +277,9 @@ class TfrmMain : public TForm {
   void StepPaintBox1Click(TObject* Sender);
   void Image4MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void Image4Click(TObject* Sender);
+  // Whether the identify request of Timer_ReqID was answered: the letter
+  // and speed steps have no other exchange of their own that would tell.
+  void WizardIdentifyAnswered(bool answered);
 
   // ---- the live display (mainform_display.cpp), run on the user-interface
   // thread for the polling thread after each of its exchanges

@@ -83,7 +83,9 @@ void TfrmMasterSetting::FormCreate(TObject* /*Sender*/) {
   lbMasterSetting->SetCaption(MsgRunWizard);
   SetCaption(MsgWizardCaption);
   if (frmMain != nullptr) frmMain->lbSearch->Hide();
-  lbMasterSetting->SetLeft((Width() - lbMasterSetting->Width()) / 2 - 7);
+  // The design stands the question 7 px left of the window's centre.
+  ui::centreAcross(lbMasterSetting, Width());
+  lbMasterSetting->SetLeft(lbMasterSetting->Left() - 7);
 }
 
 void TfrmMasterSetting::FormClose(TObject* /*Sender*/, TCloseAction& Action) {
@@ -147,7 +149,7 @@ void TfrmMasterSetting::btYesClick(TObject* /*Sender*/) {
 
   ui::centreOnBoth(m.lbState, m.shState);
   ui::centreOnBoth(m.lbStatus, m.shStatus);
-  m.lbStep->SetLeft((m.PanelStep->Width() - m.lbStep->Width()) / 2);
+  ui::centreAcross(m.lbStep, m.PanelStep->Width());
   m.lbStep->SetTop((m.sBevel1->Top() - m.lbStep->Height()) / 2);
 
   answered_ = true;

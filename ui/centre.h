@@ -17,4 +17,8 @@ inline void centreOnBoth(TControl* control, const TControl* on) {
   centreOn(control, on);
 }
 
+// `control` on its parent itself, `width` pixels wide from the parent's
+// left edge (a panel's width, a form's).
+inline void centreAcross(TControl* control, int width) { control->SetLeft((width - control->Width()) / 2); }
+
 }  // namespace ui

@@ -24,6 +24,12 @@ enum : unsigned {
   NoTab = 1u << 7,      // not reached with the Tab key
   Hand = 1u << 8,       // hand cursor
   Digits = 1u << 9,     // only digits can be typed
+  // A list whose change goes to the sensor, or makes another sensor the one
+  // in hand: only a pick from its opened list changes it. The focus reaches
+  // such a list on its way through a column, the pointer passes over it,
+  // and a stray arrow key, turn of the wheel or digit there would change a
+  // sensor nobody meant to change.
+  FromOpenList = 1u << 10,
 };
 
 // Every edit and combo box of the window has this light grey background.
@@ -98,6 +104,7 @@ TComboBox* makeCombo(QWidget* parent, const char* name, const QRect& r, const TF
   auto* c = new TComboBox(parent, name, &font, style);
   c->SetColor(kFieldBackground);
   applyCommon(c, r, flags);
+  if (flags & FromOpenList) c->SetPickFromListOnly(true);
   c->Items().Assign(items);
   c->SetText(text);
   return c;
@@ -251,7 +258,7 @@ void TfrmMain::makeBehindControls() {
                          Centre | Middle | Wrap | FixedSize);
   // Only a found number can be chosen.
   cbAddress = makeCombo(sPanel6, "cbAddress", {180, 33, 75, 42}, black(34), csDropDownList,
-                        {QStringLiteral("15")}, QStringLiteral("15"));
+                        {QStringLiteral("15")}, QStringLiteral("15"), FromOpenList);
   sPanel7 = makePanel(sPanel5, "sPanel7", {0, 172, 320, 142});
   lbRxPower = makeLabel(sPanel7, "lbRxPower", {24, 28, 140, 61}, blackVerdana(18),
                         Centre | FixedSize);
@@ -310,11 +317,7 @@ void TfrmMain::makeBehindControls() {
   // Only one of the three ranges can be chosen: a typed text is no speed the
   // sensor has, and choosing it would send it speed code 0.
   cbSpeed = makeCombo(sPanel11, "cbSpeed", {180, 13, 95, 34}, black(26), csDropDownList,
-                      kSpeedItems, QStringLiteral("0.1..10"));
-  // The speed goes to the sensor only when the installer picks it from the
-  // opened list: the focus reaches the list on its way through the column,
-  // and a stray arrow key, turn of the wheel or digit would send it.
-  cbSpeed->SetPickFromListOnly(true);
+                      kSpeedItems, QStringLiteral("0.1..10"), FromOpenList);
   sPanel9 = makePanel(sPanel2, "sPanel9", {0, 30, 320, 213}, alNone, bvRaised, Hand | Hidden);
   lbUst = makeLabel(sPanel9, "lbUst", {16, 22, 158, 50}, blackVerdana(18),
                     Centre | Wrap | FixedSize | Hand);
@@ -356,8 +359,8 @@ void TfrmMain::makeBehindControls() {
   lbStepAddress2 = makeLabel(PanelAddress, "lbStepAddress2", {10, 95, 249, 38}, black(-16),
                              Centre | Wrap);
   // Only a found number can be chosen.
-  cbStepAddress =
-      makeCombo(PanelAddress, "cbStepAddress", {180, 33, 75, 42}, black(34), csDropDownList);
+  cbStepAddress = makeCombo(PanelAddress, "cbStepAddress", {180, 33, 75, 42}, black(34), csDropDownList,
+                            {}, {}, FromOpenList);
 
   PanelNumberChange =
       makePanel(PanelSetup, "PanelNumberChange", {123, 106, 320, 213}, alNone, bvNone, Hidden);
@@ -396,7 +399,7 @@ void TfrmMain::makeBehindControls() {
   lbStepSpeed3 = makeLabel(PanelSpeed, "lbStepSpeed3", {80, 19, 23, 19}, black(-16));
   // Only one of the three ranges can be chosen.
   cbStepSpeed = makeCombo(PanelSpeed, "cbStepSpeed", {246, 15, 95, 34}, black(26), csDropDownList,
-                          kSpeedItems, QStringLiteral("  0"));
+                          kSpeedItems, QStringLiteral("  0"), FromOpenList);
 
   PanelUst = makePanel(PanelSetup, "PanelUst", {123, 106, 320, 213}, alNone, bvNone, Hand | Hidden);
   lbStepUst = makeLabel(PanelUst, "lbStepUst", {16, 48, 158, 50}, blackVerdana(18),

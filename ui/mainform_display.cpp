@@ -475,7 +475,7 @@ void showThresholdStepControls(TfrmMain& m, bool visible) {
   for (TControl* c : m.ThresholdStepControls()) c->SetVisible(visible);
 }
 
-void centreStepTitle(TfrmMain& m) { m.lbStep->SetLeft((m.PanelStep->Width() - m.lbStep->Width()) / 2); }
+void centreStepTitle(TfrmMain& m) { ui::centreAcross(m.lbStep, m.PanelStep->Width()); }
 
 // The line break that the closing lines of the wizard's hints start with
 // (the one MsgBackDone carries): "Click Done" joined to the threshold hint

@@ -52,9 +52,10 @@ void TfrmMain::Image3Click(TObject* /*Sender*/) {
 
 void TfrmMain::Timer_ReqIDTimer(TObject* /*Sender*/) {
   if (TheDevice == nullptr) return;
-  // Keeps the sensor's line active; the answer is not used, whatever it is.
+  // Keeps the sensor's line active; what the answer says is not used, only
+  // whether it came.
   unsigned char reply[ExchangeResultSize] = {};
-  TheDevice->QueryInfo(TheDevice->address.load(), reply);
+  WizardIdentifyAnswered(TheDevice->QueryInfo(TheDevice->address.load(), reply) == 0);
 }
 
 void TfrmMain::sSpeedButton1Click(TObject* /*Sender*/) {}

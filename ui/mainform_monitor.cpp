@@ -20,6 +20,7 @@
 #include "platform/vcl_thread.h"
 #include "ui/MainForm.h"
 #include "ui/TestThread.h"
+#include "ui/centre.h"
 #include "ui/convert.h"
 #include "ui/format.h"
 
@@ -277,7 +278,7 @@ void TfrmMain::sButton1Click(TObject* /*Sender*/) {
   lbHint->Font().SetSize(12);
   PanelUst->Show();
   lbStep->SetCaption(MsgStepAdjust);
-  lbStep->SetLeft((PanelStep->Width() - lbStep->Width()) / 2);
+  ui::centreAcross(lbStep, PanelStep->Width());
   btBack->Hide();
   btNextStep->Hide();
   Repaint();
@@ -305,7 +306,7 @@ void TfrmMain::btContinueClick(TObject* /*Sender*/) {
   lbStep->SetCaption(MsgStepThreshold);
   lbHint->SetCaption(MsgThresholdStepHint);
   for (TControl* c : ThresholdStepControls()) c->Show();
-  lbStep->SetLeft((PanelStep->Width() - lbStep->Width()) / 2);
+  ui::centreAcross(lbStep, PanelStep->Width());
   btContinue->Hide();
   btEndSetting->Show();
 }

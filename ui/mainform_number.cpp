@@ -61,6 +61,15 @@ std::optional<int> digitsValue(const QString& text) {
   return value;
 }
 
+// The prompt names the number in hand. The number stays on the line of the
+// word before it: on a line of its own it would read as an item of a list.
+QString promptText(int number) {
+  QString lead = MsgCurrentNumber;
+  while (!lead.isEmpty() && lead.back().isSpace()) lead.chop(1);
+  if (!lead.isEmpty()) lead += QChar(0x00A0);
+  return lead + QString::number(number) + MsgEnterNewNumber;
+}
+
 // A list entry is two blanks and the number (ui::numberListEntry).
 std::optional<int> entryNumber(const QString& entry) { return digitsValue(entry.mid(2)); }
 
@@ -104,7 +113,7 @@ void openPrompt(const NumberChange& v) {
     v.label->SetLeft(18);
     v.label->SetTop(35);
   }
-  v.label->SetCaption(MsgCurrentNumber + QString::number(TheDevice->address) + MsgEnterNewNumber);
+  v.label->SetCaption(promptText(TheDevice->address));
   // Typed or pasted, only digits get into the number.
   if (!v.edit->NumbersOnly()) v.edit->SetNumbersOnly(true);
   v.edit->SetEnabled(true);

@@ -52,9 +52,7 @@ void setFound(int number, int value) {
   if (number >= 0 && number < kSensorNumbers) FoundTable[number] = value;
 }
 
-void centreOnWindow(TfrmMain& m, TControl* control) {
-  control->SetLeft((m.Width() - control->Width()) / 2);
-}
+void centreOnWindow(TfrmMain& m, TControl* control) { ui::centreAcross(control, m.Width()); }
 
 // The message loop gets no turn during the sweep, so the window is painted
 // here. One paint shows it all: a second (Refresh after Repaint, as the
@@ -375,8 +373,8 @@ void TfrmMain::actOprosExecute(TObject* /*Sender*/) {
       shStatus->Brush().SetColor(clSilver);
       lbState->SetCaption(MsgLineUnknown);
       lbStatus->SetCaption(MsgLineUnknown);
-      lbState->SetLeft((shState->Width() - lbState->Width()) / 2);
-      lbStatus->SetLeft((shStatus->Width() - lbStatus->Width()) / 2);
+      ui::centreOn(lbState, shState);
+      ui::centreOn(lbStatus, shStatus);
       break;
   }
 

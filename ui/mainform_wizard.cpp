@@ -95,6 +95,15 @@ constexpr const char* kSensorLeftNormal = "wizardSensorLeftNormal";
 bool sensorMayBeOutOfNormal(const TfrmMain& m) { return m.property(kSensorLeftNormal).toBool(); }
 void setSensorMayBeOutOfNormal(TfrmMain& m, bool may) { m.setProperty(kSensorLeftNormal, may); }
 
+// Set on the window while the letter step has no letter of the sensor in
+// hand to show: the read that brings it went unanswered, or the sensor fell
+// silent on the step. The step then shows the lost link and no letter, and
+// reads again once the sensor answers.
+constexpr const char* kLetterUnread = "wizardLetterUnread";
+
+bool letterUnread(const TfrmMain& m) { return m.property(kLetterUnread).toBool(); }
+void setLetterUnread(TfrmMain& m, bool unread) { m.setProperty(kLetterUnread, unread); }
+
 // What a step shows in the work area.
 std::vector<TControl*> stepControls(TfrmMain& m, int step) {
   switch (step) {
@@ -109,8 +118,6 @@ std::vector<TControl*> stepControls(TfrmMain& m, int step) {
     default: return {};
   }
 }
-
-void centre(TControl* control, int width) { control->SetLeft((width - control->Width()) / 2); }
 
 void centreStatus(TfrmMain& m) { ui::centreOn(m.lbStatus, m.shStatus); }
 
@@ -211,7 +218,7 @@ void setTitle(TfrmMain& m, int step, int sizeRow) {
   const QString& title = step == 1 ? (NumberChangeFirst == 1 ? MsgStepSetNumber : MsgStepChooseSensor)
                                    : *kSteps[step].title;
   m.lbStep->SetCaption(MsgStep + QString::number(step) + QStringLiteral(": ") + title);
-  centre(m.lbStep, m.PanelStep->Width());
+  ui::centreAcross(m.lbStep, m.PanelStep->Width());
 }
 
 QString hintOf(int step, bool back) {
@@ -237,6 +244,31 @@ void applyLetterRule(TfrmMain& m, int letter) {
   m.lbHint->SetCaption(set ? MsgLetterHintOk : MsgLetterHintFix);
 }
 
+// No letter read from the sensor in hand: nothing of a letter stands, and
+// neither hint of the rule, which both speak of the letter shown.
+void showLetterLost(TfrmMain& m) {
+  m.ShowFooterLinkLost();
+  m.edStepLetter->SetText(QString());
+  m.lbStepLetter2->Hide();
+  m.lbHint->SetCaption(QString());
+}
+
+void showLetter(TfrmMain& m) {
+  if (letterUnread(m)) {
+    showLetterLost(m);
+  } else {
+    applyLetterRule(m, TheDevice->letter);
+  }
+}
+
+// The letter step's read: the letter, and the speed that step 4 shows.
+void readLetter(TfrmMain& m) {
+  unsigned char reply[ExchangeResultSize] = {};
+  const bool read = statusRead(reply);
+  if (read) storeStatus(*TheDevice, reply, StoreLetter | StoreSpeed);
+  setLetterUnread(m, !read);
+}
+
 // Selects the item of a speed code without raising the list's change, so
 // no speed is sent; an unknown code leaves the selection.
 void applySpeedRule(TComboBox* list, int code) {
@@ -255,10 +287,7 @@ void moveTo(TfrmMain& m, int from, int to) {
     modeKey();
     TThread::Sleep(ui::timing().leaveThresholdPauseMs);
   }
-  if (from == 2 && to == 3) {
-    unsigned char reply[ExchangeResultSize] = {};
-    if (statusRead(reply)) storeStatus(device, reply, StoreLetter | StoreSpeed);
-  }
+  if (from == 2 && to == 3) readLetter(m);
 
   for (TControl* c : stepControls(m, from)) c->Hide();
   for (TControl* c : stepControls(m, to)) c->Show();
@@ -271,7 +300,7 @@ void moveTo(TfrmMain& m, int from, int to) {
     m.RestoreFooterAfterLoss();
     if (m.lbStatus->Caption() == MsgLinkError) m.lbStatus->SetCaption(QString());
   }
-  if (to == 3) applyLetterRule(m, device.letter);
+  if (to == 3) showLetter(m);
   if (to == 4) {
     m.lbStepSpeed2->Hide();
     applySpeedRule(m.cbStepSpeed, device.speedCode);
@@ -403,16 +432,53 @@ void TfrmMain::Timer_RxPowerTimer(TObject* /*Sender*/) {
         lbStepRxPower2->SetCaption(MsgSupplyNormal);
         break;
     }
-    centre(lbStepRxPower2, PanelRxPower->Width());
+  } else {
+    // A supply the sensor does not report now is none to judge: the step
+    // shows the lost link until the sensor answers again.
+    ShowFooterLinkLost();
+    edStepRxPower->SetText(QString());
+    lbStepRxPower2->SetCaption(QString());
   }
+  ui::centreAcross(lbStepRxPower2, PanelRxPower->Width());
   centreStatus(*this);
+}
+
+void TfrmMain::WizardIdentifyAnswered(bool answered) {
+  switch (WizardStep) {
+    case 3:
+      if (!answered) {
+        setLetterUnread(*this, true);
+        showLetterLost(*this);
+        return;
+      }
+      if (!letterUnread(*this)) return;
+      // The sensor is back: its letter is read anew before any is shown.
+      readLetter(*this);
+      if (letterUnread(*this)) return;
+      RestoreFooterAfterLoss();
+      showLetter(*this);
+      centreStatus(*this);
+      break;
+    case 4:
+      // A speed request that went unanswered left the lost link standing.
+      if (answered) RestoreFooterAfterLoss();
+      break;
+    default: break;
+  }
 }
 
 void TfrmMain::cbStepSpeedChange(TObject* /*Sender*/) {
   unsigned char reply[ExchangeResultSize] = {};
   const std::uint8_t code = ui::speedCodeOfItem(cbStepSpeed->ItemIndex());
-  if (TheDevice->SendSpeed(TheDevice->address, ControlParam, code, reply) == 0)
+  if (TheDevice->SendSpeed(TheDevice->address, ControlParam, code, reply) == 0) {
     storeStatus(*TheDevice, reply, StoreRawValue | StoreSpeed);
+    RestoreFooterAfterLoss();
+    return;
+  }
+  // The list shows the speed the sensor last reported, not one it did not
+  // take.
+  cbStepSpeed->SetItemIndex(ui::speedItemOfCode(TheDevice->speedCode));
+  ShowFooterLinkLost();
 }
 
 void TfrmMain::Timer_UstTimer(TObject* /*Sender*/) {
