@@ -248,27 +248,35 @@ TEST_F(FirstPoll, TheThirdLineStateIsSaidInTheLanguageInEffect) {
   }
 }
 
-// The third line state's word stands on the middle of its bar, header and
-// footer alike, however long the language makes it. The header's bar starts
-// right of the header buttons, so its own Left counts.
-TEST_F(FirstPoll, TheThirdStateWordStandsCentredOnItsBar) {
+// The first poll's words stand on the middle of their bars, header and
+// footer alike, however long the language makes them. The header's bar
+// starts right of the header buttons, so its own Left counts.
+TEST_F(FirstPoll, ItsWordsStandCentredOnTheirBars) {
   const std::pair<int, const char*> codes[] = {{0, "en"}, {2, "de"}, {1, "ru"}, {7, "ko"}};
+  struct State {
+    int lineState;
+    int decoded;
+    const char* name;
+  };
+  const State states[] = {{2, LineThird, "third state"}, {1, LineAlarm, "alarm"}};
   for (const auto& [code, name] : codes) {
-    SCOPED_TRACE(name);
-    start(code);
-    sim::SimulatedLine& line = addLine({{.number = 4, .lineState = 2}});
-    openOn(line, 4);
-    poll();
-    ASSERT_EQ(TheDevice->lineState.load(), LineThird);
-    for (const auto& [word, bar] : {std::pair<TLabel*, TShape*>{window_->lbState, window_->shState},
-                                    std::pair<TLabel*, TShape*>{window_->lbStatus, window_->shStatus}}) {
-      SCOPED_TRACE(word->Name().toStdString());
-      ASSERT_EQ(word->Caption(), MsgLineUnknown);
-      ASSERT_EQ(word->Parent(), bar->Parent());
-      // Twice the centres, so that the integer halves do not hide a pixel.
-      EXPECT_NEAR(2 * word->Left() + word->Width(), 2 * bar->Left() + bar->Width(), 1);
-      EXPECT_GE(word->Left(), bar->Left());
-      EXPECT_LE(word->Left() + word->Width(), bar->Left() + bar->Width());
+    for (const State& state : states) {
+      SCOPED_TRACE(std::string(name) + ", " + state.name);
+      start(code);
+      sim::SimulatedLine& line = addLine({{.number = 4, .lineState = state.lineState}});
+      openOn(line, 4);
+      poll();
+      ASSERT_EQ(TheDevice->lineState.load(), state.decoded);
+      for (const auto& [word, bar] : {std::pair<TLabel*, TShape*>{window_->lbState, window_->shState},
+                                      std::pair<TLabel*, TShape*>{window_->lbStatus, window_->shStatus}}) {
+        SCOPED_TRACE(word->Name().toStdString());
+        ASSERT_EQ(word->Caption(), state.decoded == LineThird ? MsgLineUnknown : MsgAlarm);
+        ASSERT_EQ(word->Parent(), bar->Parent());
+        // Twice the centres, so that the integer halves do not hide a pixel.
+        EXPECT_NEAR(2 * word->Left() + word->Width(), 2 * bar->Left() + bar->Width(), 1);
+        EXPECT_GE(word->Left(), bar->Left());
+        EXPECT_LE(word->Left() + word->Width(), bar->Left() + bar->Width());
+      }
     }
   }
 }

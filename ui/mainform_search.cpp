@@ -354,6 +354,7 @@ void TfrmMain::actOprosExecute(TObject* /*Sender*/) {
       lbStatus->SetCaption(MsgAlarm);
       cZone1->SetForeColor(clRed);
       ui::centreOn(lbState, shState);
+      ui::centreOn(lbStatus, shStatus);
       PlayAlarmSound();
       break;
     case LineNorm:
