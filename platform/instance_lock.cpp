@@ -85,8 +85,10 @@ enum class FolderResult { Usable, Missing, Refused };
 
 // The user's private folder `<home>/.cache/velmora`: made with mode 0700
 // when missing; one that exists must be a real folder of this user's, and is
-// closed to others again if it was opened up. Missing: it cannot be made
-// (no home folder, a read-only one). Refused: something else has its name.
+// closed to others again if it was opened up. Missing: it cannot be made or
+// cannot take the lock file (no home folder, a read-only one, also one that
+// kept the folder from an earlier run). Refused: something else has its
+// name.
 FolderResult privateFolder(const LockPlaces& places, QString* out) {
   const QString home = homeFolder(places);
   if (home.isEmpty() || !QFileInfo(home).isDir()) return FolderResult::Missing;
@@ -101,6 +103,9 @@ FolderResult privateFolder(const LockPlaces& places, QString* out) {
   if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) {
     return FolderResult::Refused;
   }
+  // Every copy of the user's finds the home folder as unwritable as this
+  // one does, so they all meet in the shared folder instead.
+  if (::access(path.constData(), W_OK | X_OK) != 0) return FolderResult::Missing;
   if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0) return FolderResult::Refused;
   *out = folder;
   return FolderResult::Usable;

@@ -43,8 +43,8 @@ class InstanceLock {
   // - the user's private folder `<home>/.cache/velmora`, made with mode 0700
   //   when missing; a name there that is not a folder of the user's gives an
   //   empty path (no lock);
-  // - when that folder cannot be made (no home folder, a read-only one),
-  //   `<shared>/<name>-<uid>.lock`.
+  // - when that folder cannot be made or cannot take the lock file (no home
+  //   folder, a read-only one), `<shared>/<name>-<uid>.lock`.
   static QString defaultPath(const QString& name, const LockPlaces& places = LockPlaces());
 
   // For tests that start the tool's window inside their own process, or a

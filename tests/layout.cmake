@@ -13,6 +13,13 @@ if(TARGET vui)
   add_executable(layout_window_tests ${CMAKE_CURRENT_LIST_DIR}/layout_window.cpp
     ${CMAKE_CURRENT_LIST_DIR}/qt_test_main.cpp)
   target_link_libraries(layout_window_tests PRIVATE vui vlang vwidgets GTest::gtest)
+  # The screenshot tool, run in the run folder, against the window's own screens.
+  if(TARGET velmora_screenshots)
+    target_sources(layout_window_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/layout_screenshots_test.cpp)
+    add_dependencies(layout_window_tests velmora_screenshots)
+    target_compile_definitions(layout_window_tests PRIVATE
+      SCREENSHOTS_PROGRAM="$<TARGET_FILE:velmora_screenshots>" VELMORA_RUN_DIR="${VELMORA_RUN_DIR}")
+  endif()
   gtest_discover_tests(layout_window_tests TEST_PREFIX "layout." DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <ostream>
@@ -189,6 +190,63 @@ TEST(InstanceLock, RuntimeFolderElseHomeCacheElseSharedFolder) {
   EXPECT_EQ(platform::InstanceLock::defaultPath(kName, homeless),
             shared.path() + "/" + kName + "-" + uid + ".lock");
   EXPECT_FALSE(QFileInfo::exists(home.filePath("gone")));
+}
+
+// The path of the folder rule as seen by another user than root, whose
+// folder modes hold: for root, a child that becomes the unprivileged user
+// `nobody` (65534) first.
+QString defaultPathAsUser(const platform::LockPlaces& places, uid_t* uid) {
+  if (geteuid() != 0) {
+    *uid = getuid();
+    return platform::InstanceLock::defaultPath(kName, places);
+  }
+  *uid = 65534;
+  int out[2];
+  if (pipe(out) != 0) return QStringLiteral("(no pipe)");
+  const pid_t child = fork();
+  if (child < 0) return QStringLiteral("(no child)");
+  if (child == 0) {
+    close(out[0]);
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+    const QByteArray path = QFile::encodeName(platform::InstanceLock::defaultPath(kName, places));
+    (void)!write(out[1], path.constData(), static_cast<size_t>(path.size()));
+    _exit(0);
+  }
+  close(out[1]);
+  QByteArray path;
+  char buffer[512];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) path.append(buffer, n);
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? QFile::decodeName(path)
+                                                        : QStringLiteral("(the child failed)");
+}
+
+// A home folder the user cannot write to, which kept the private folder
+// from an earlier run: the lock cannot be made there, so it goes to the
+// shared folder, as when the folder cannot be made at all, instead of
+// counting as another copy running.
+TEST(InstanceLock, AReadOnlyHomeThatHoldsThePrivateFolderGivesTheSharedFolder) {
+  QTemporaryDir base;
+  ASSERT_EQ(chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+  const QString home = base.filePath("home");
+  const QString privateFolder = home + "/.cache/velmora";
+  ASSERT_TRUE(QDir().mkpath(privateFolder));
+  ASSERT_TRUE(QDir().mkdir(base.filePath("shared")));
+  const platform::LockPlaces places{base.filePath("run"), home, base.filePath("shared")};
+  const QStringList tree = {privateFolder, home + "/.cache", home};
+  for (const QString& folder : tree) {
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0500), 0);
+  }
+  uid_t uid = 0;
+  const QString path = defaultPathAsUser(places, &uid);
+  for (const QString& folder : tree) chmod(QFile::encodeName(folder).constData(), 0700);
+  EXPECT_EQ(path.toStdString(),
+            QStringLiteral("%1/%2-%3.lock").arg(base.filePath("shared"), kName).arg(uid).toStdString());
 }
 
 // Anyone can put a name into a shared folder. What is under the lock's

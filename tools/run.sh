@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the tool, the simulator and the
-# benchmarks (build/tools/), and starts the tool from its run folder.
-# Without a display it starts under Xvfb.
+# Installs what is missing, builds the tool, the simulator, the screenshot
+# tool and the benchmarks (build/tools/), and starts the tool from its run
+# folder. Without a display it starts under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

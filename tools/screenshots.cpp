@@ -30,6 +30,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -256,19 +257,21 @@ bool render(const Language& lang, const QDir& dir)
   ok &= save(column(titles), dir, tag + QStringLiteral("_wizard_titles.png"));
 
   // The step screens that the sensor's adjustment and threshold modes bring
-  // up from the settings sequence, each with its header and footer words.
-  w->lbState->SetCaption(MsgNorm);
-  w->lbStatus->SetCaption(MsgNorm);
-  w->AdjustmentLayout(true);
-  ui::centreOnBoth(w->lbStatus, w->shStatus);
+  // up from the settings sequence, drawn by the window from a reading in
+  // each mode as a poll hands it over, so that header and footer carry
+  // the words and the places the tool gives them: a level in the working
+  // band with the line in norm, then an alarm on the threshold screen.
+  VELMTARVEK1& device = *TheDevice;
+  const auto showReading = [&](int mode, std::uint8_t lineState, int raw) {
+    device.reportedMode = mode;
+    device.lineState = lineState;
+    device.rawValue = raw;
+    w->ShowDeviceInfo();
+  };
+  showReading(ModeAdjustment, LineNorm, 120);
   ok &= save(grabWindow(*w), dir, tag + QStringLiteral("_adjustment.png"));
-  w->ThresholdLayout(true);
-  w->lbState->SetCaption(MsgAlarm);
-  w->lbStatus->SetCaption(MsgAlarm);
-  w->shState->Brush().SetColor(clRed);  // an alarm's word on an alarm's colour
-  w->shStatus->Brush().SetColor(clRed);
-  ui::centreOn(w->lbState, w->shState);
-  ui::centreOnBoth(w->lbStatus, w->shStatus);
+  device.thresholdRaw = 100;  // as the first poll read it: the buttons stand at its line
+  showReading(ModeThreshold, LineAlarm, 100);
   ok &= save(grabWindow(*w), dir, tag + QStringLiteral("_threshold.png"));
 
   ui::releaseStartupObjects();
