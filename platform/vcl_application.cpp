@@ -5,6 +5,7 @@
 #include <QInputEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -257,12 +258,27 @@ class InputGate {
   bool held(std::int64_t at) const {
     for (const Span& span : spans_)
       if (span.to != 0 && at >= span.from && at < span.to) return true;
-    // A handler that still runs (its modal box delivers input in its own
-    // loop): held up to its last exchange.
-    if (delivering_ && platform::threadExchanges.count != openCount_)
-      return at >= openFrom_ && at <= platform::threadExchanges.lastEndMs;
-    return false;
+    if (!delivering_) return false;
+    // A handler that still runs and delivers what is queued (its modal
+    // box's loop, the search's end): held up to its last exchange, and with
+    // a modal box, up to its last one before the box, not through those of
+    // the timers that tick in the box's loop.
+    if (nestedLoop_) return ownExchanges_ && at >= openFrom_ && at <= openTo_;
+    return platform::threadExchanges.count != openCount_ && at >= openFrom_ &&
+           at <= platform::threadExchanges.lastEndMs;
   }
+
+  // Called for every event the outermost input delivery runs into: the
+  // first one that a nested loop delivers marks where its handler's own
+  // talk with the sensor stopped.
+  void noteNestedLoop() {
+    if (!delivering_ || nestedLoop_ || QThread::currentThread()->loopLevel() <= openLevel_) return;
+    nestedLoop_ = true;
+    ownExchanges_ = platform::threadExchanges.count != openCount_;
+    openTo_ = platform::threadExchanges.lastEndMs;
+  }
+
+  bool delivering() const { return delivering_; }
 
   void hold(std::int64_t from, std::int64_t to) {
     spans_[next_] = {from, to};
@@ -276,8 +292,10 @@ class InputGate {
         : gate_(gate), outer_(!gate.delivering_) {
       if (!outer_) return;
       gate_.delivering_ = true;
+      gate_.nestedLoop_ = false;
       gate_.openFrom_ = givenAt.value_or(platform::steadyMs());
       gate_.openCount_ = platform::threadExchanges.count;
+      gate_.openLevel_ = QThread::currentThread()->loopLevel();
     }
     ~Delivery() {
       if (!outer_) return;
@@ -306,6 +324,10 @@ class InputGate {
   bool delivering_ = false;
   std::int64_t openFrom_ = 0;
   std::uint64_t openCount_ = 0;
+  int openLevel_ = 0;
+  bool nestedLoop_ = false;
+  bool ownExchanges_ = false;
+  std::int64_t openTo_ = 0;
 };
 
 InputGate gInputGate;
@@ -326,6 +348,7 @@ TApplication::Held::~Held() {
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
+    if (gInputGate.delivering()) gInputGate.noteNestedLoop();
     // The window system's input reaches the window (QWindow) first, then
     // its widgets; input that code sends to a widget is not the gate's.
     if (receiver == nullptr || !receiver->isWindowType() || !InputGate::isInput(event->type()))
