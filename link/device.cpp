@@ -2,6 +2,7 @@
 
 #include "link/frames.h"
 #include "link/serial_port.h"
+#include "platform/exchange_mark.h"
 
 #include <cstring>
 #include <mutex>
@@ -19,6 +20,7 @@ namespace {
 int longExchange(SerialPort* port, const std::uint8_t* request, int size, std::uint8_t awaited, unsigned char* out) {
   if (port == nullptr)
     return -1;
+  const platform::ExchangeNote note;
   std::lock_guard lock(port->exchangeLock);
   int count = size;
   if (port->Write(request, count) != 0)
@@ -65,6 +67,7 @@ int VELMMBDevice::QueryState(std::uint16_t address, unsigned char* out) {
   if (port == nullptr)
     return -1;
   const auto frame = makeStateRequest(address);
+  const platform::ExchangeNote note;
   std::lock_guard lock(port->exchangeLock);
   int count = static_cast<int>(frame.size());
   if (port->Write(frame.data(), count) != 0)

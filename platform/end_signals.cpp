@@ -25,15 +25,15 @@ extern "C" void wakeLoop(int signal) {
   errno = saved;
 }
 
-void endLoop() {
+}  // namespace
+
+void endLoopNow() {
   // Terminate keeps a loop that has not started yet from starting; exit
   // ends every loop that runs, modal ones included, without asking the
   // windows (a dialog that waits for its answer would refuse a close).
   if (Application != nullptr) Application->Terminate();
   QCoreApplication::exit(0);
 }
-
-}  // namespace
 
 void endLoopOnSignals() {
   if (gWakeFd >= 0 || QCoreApplication::instance() == nullptr) return;
@@ -46,7 +46,7 @@ void endLoopOnSignals() {
     unsigned char drained[64];
     while (::read(fd, drained, sizeof drained) > 0) {
     }
-    endLoop();
+    endLoopNow();
   });
 
   struct sigaction action {};

@@ -14,4 +14,9 @@ namespace platform {
 // runs. A signal that came before the loop ends it as soon as it starts.
 void endLoopOnSignals();
 
+// Ends the loop as an end signal does: every loop that runs, modal ones
+// included, and a loop that has not started yet. For an end asked for
+// while the window was held, which would otherwise be lost.
+void endLoopNow();
+
 }  // namespace platform

@@ -112,7 +112,22 @@ class TApplication : public QApplication {
   // that is no std::exception is shown as an empty message.
   void HandleException();
 
+  // Also the input gate: input that the window system delivers late,
+  // after a handler held the window talking to the sensor, is dropped
+  // (see vcl_application.cpp).
   bool notify(QObject* receiver, QEvent* event) override;
+
+  // Holds the window as a handler run for input does while it talks to
+  // the sensor: presses, keys and the wheel given while a Held scope lives
+  // are dropped when they are delivered. For a sequence the installer
+  // starts through a timer (the automatic search).
+  class Held {
+   public:
+    Held();
+    ~Held();
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+  };
 
   // Tests replace the error box; null restores the real one.
   using ErrorBox = std::function<void(const QString& title, const QString& message)>;

@@ -23,7 +23,7 @@ add_dependencies(ui_tests sound_module_in_tests)
 # The tool's own entry routine, driven to hold a line, for the test of how
 # it ends on a signal.
 add_executable(ui_end_child ${CMAKE_CURRENT_LIST_DIR}/ui_end_child.cpp ${CMAKE_SOURCE_DIR}/app/main.cpp)
-target_link_libraries(ui_end_child PRIVATE vui)
+target_link_libraries(ui_end_child PRIVATE vui Qt6::GuiPrivate)
 add_dependencies(ui_tests ui_end_child)
 target_compile_definitions(ui_tests PRIVATE END_CHILD_PROGRAM="$<TARGET_FILE:ui_end_child>")
 gtest_discover_tests(ui_tests

@@ -3,19 +3,31 @@
 // gets there, for the test of how it ends (ui_end_test.cpp).
 //
 // VELMORA_END_CHILD picks how far it goes:
-//   dialog   the automatic search, then the setup-wizard question left open
-//   polling  the same, answered "No", so the polling thread runs
-//   exit     polling, then the process leaves through exit(1) from inside
-//            the loop, as Qt does when the display connection breaks
+//   dialog      the automatic search, then the setup-wizard question left open
+//   polling     the same, answered "No", so the polling thread runs
+//   exit        polling, then the process leaves through exit(1) from inside
+//               the loop, as Qt does when the display connection breaks
+//   adjustment  polling, then the settings sequence's adjustment screen
+//   threshold   the same, on to its threshold screen
+//   step5       the question answered "Yes", the wizard taken to step 5
+//   search      the window manager's close comes while the search runs
 // Prints "held" on its standard output once there; the test then signals it.
-
+// SIGUSR1 stands for the window manager's close of the main window: the
+// child hands Qt a close as the window system would.
 #include <QCoreApplication>
 #include <QDir>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/instance_lock.h"
 #include "platform/vcl_application.h"
@@ -29,6 +41,104 @@ void sayHeld() {
   std::fflush(stdout);
 }
 
+bool modeIs(const char* name) {
+  const char* mode = std::getenv("VELMORA_END_CHILD");
+  return mode != nullptr && std::strcmp(mode, name) == 0;
+}
+
+// The window manager's close: queued by the window system, delivered by
+// Qt's own loop.
+void closeAsTheWindowManagerDoes() {
+  if (frmMain != nullptr && frmMain->windowHandle() != nullptr)
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(frmMain->windowHandle());
+}
+
+int gCloseFd = -1;
+
+extern "C" void onCloseSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(gCloseFd, &byte, 1);
+}
+
+void closeOnSigusr1() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  gCloseFd = fds[1];
+  auto* notifier = new QSocketNotifier(fds[0], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [fd = fds[0]] {
+    char drained[16];
+    while (::read(fd, drained, sizeof drained) > 0) {
+    }
+    closeAsTheWindowManagerDoes();
+  });
+  struct sigaction action {};
+  action.sa_handler = onCloseSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGUSR1, &action, nullptr);
+}
+
+// Runs `step` every 10 ms until it returns true.
+void whenReady(std::function<bool()> step) {
+  auto* watch = new QTimer(QCoreApplication::instance());
+  watch->setInterval(10);
+  QObject::connect(watch, &QTimer::timeout, watch, [watch, step] {
+    if (step()) watch->stop();
+  });
+  watch->start();
+}
+
+// From the monitor into the settings sequence, as far as its mode asks.
+void intoSettingsSequence() {
+  whenReady([] {
+    if (!frmMain->sButton1->Visible()) return false;
+    frmMain->sButton1->Click();
+    whenReady([] {
+      if (!frmMain->btContinue->Visible()) return false;
+      if (modeIs("adjustment")) {
+        sayHeld();
+        return true;
+      }
+      frmMain->btContinue->Click();
+      whenReady([] {
+        if (!frmMain->btEndSetting->Visible()) return false;
+        sayHeld();
+        return true;
+      });
+      return true;
+    });
+    return true;
+  });
+}
+
+// The wizard from step 1 to step 5, where its timer takes the sensor into
+// adjustment mode.
+void intoStepFive() {
+  whenReady([] {
+    if (WizardStep < 1) return false;
+    while (WizardStep < 5) frmMain->btNextStep->Click();
+    sayHeld();
+    return true;
+  });
+}
+
+// The close comes on the search's third repaint, while it is under way.
+class CloseDuringSearch : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == frmMain && event->type() == QEvent::Paint && frmMain->pbSearch != nullptr &&
+        frmMain->pbSearch->Visible() && ++paints_ == 3)
+      closeAsTheWindowManagerDoes();
+    return false;
+  }
+
+ private:
+  int paints_ = 0;
+};
+
 void watchForTheQuestion(bool answerNo) {
   auto* watch = new QTimer(QCoreApplication::instance());
   watch->setInterval(10);
@@ -36,11 +146,18 @@ void watchForTheQuestion(bool answerNo) {
     TfrmMasterSetting* dialog = frmMasterSetting;
     if (dialog == nullptr || !dialog->isVisible()) return;
     watch->stop();
+    if (modeIs("step5")) {
+      dialog->sButton1->Click();
+      intoStepFive();
+      return;
+    }
     if (answerNo) dialog->sButton2->Click();
+    if (modeIs("adjustment") || modeIs("threshold")) {
+      intoSettingsSequence();
+      return;
+    }
     sayHeld();
-    const char* mode = std::getenv("VELMORA_END_CHILD");
-    if (mode != nullptr && std::strcmp(mode, "exit") == 0)
-      QTimer::singleShot(300, QCoreApplication::instance(), [] { std::exit(1); });
+    if (modeIs("exit")) QTimer::singleShot(300, QCoreApplication::instance(), [] { std::exit(1); });
   });
   watch->start();
 }
@@ -52,7 +169,9 @@ void drive() {
   platform::InstanceLock::setFolderOverride(QDir::currentPath());
   const char* mode = std::getenv("VELMORA_END_CHILD");
   if (mode == nullptr) return;
-  const bool answerNo = std::strcmp(mode, "polling") == 0 || std::strcmp(mode, "exit") == 0;
+  const bool answerNo = !modeIs("dialog") && !modeIs("step5");
+  closeOnSigusr1();
+  if (modeIs("search")) QCoreApplication::instance()->installEventFilter(new CloseDuringSearch(QCoreApplication::instance()));
   // Once the window is complete (what the start puts off until its first
   // paint is done), choose the automatic search, as a user would.
   auto* ready = new QTimer(QCoreApplication::instance());

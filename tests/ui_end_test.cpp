@@ -25,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "link/device.h"
 #include "link/frames.h"
 #include "link_support.h"
 #include "simulated_line.h"
@@ -243,4 +244,72 @@ TEST(ToolEnd, AnExitFromInsideTheLoopStillDropsTheExclusiveMode) {
   EXPECT_FALSE(exclusiveMode(line.slavePath())) << "the line was left in exclusive mode";
   EXPECT_EQ(termiosDifference(line.slaveTermios(), found), "") << "the line keeps the tool's settings";
   EXPECT_TRUE(opensWithoutPrivilege(line.slavePath())) << "an ordinary user cannot open the line";
+}
+
+// The sensor in hand (number 0, the first the search finds) is left as the
+// tool found it: a window closed or a signal on a screen where the tool's
+// keys took it out of normal mode brings it back first, with a key only
+// after a read; a sensor that falls silent there does not hold the end.
+TEST(ToolEnd, TheSensorIsBackInNormalModeWhenTheToolEnds) {
+  struct Row {
+    const char* what;
+    const char* mode;
+    int outOfNormal;  // the sensor's mode on that screen
+    int end;          // SIGUSR1: the window manager's close
+    bool silent;
+  };
+  const Row rows[] = {
+      {"closed on the threshold screen", "threshold", 2, SIGUSR1, false},
+      {"closed on the adjustment screen", "adjustment", 1, SIGUSR1, false},
+      {"closed on the wizard's step 5", "step5", 1, SIGUSR1, false},
+      {"SIGTERM on the threshold screen", "threshold", 2, SIGTERM, false},
+      {"closed on the threshold screen, the sensor silent", "threshold", 2, SIGUSR1, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    sim::SimulatedLine line(everyNumberAnswers());
+    ToolProcess tool(row.mode, line);
+    ASSERT_TRUE(tool.started());
+    ASSERT_EQ(tool.answer(60s), "held");
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (line.sensor(0)->mode != row.outOfNormal && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(line.sensor(0)->mode, row.outOfNormal) << "the screen did not take the sensor out of normal mode";
+    if (row.silent) {
+      sim::FaultSpec silence;
+      silence.kind = sim::Fault::Silence;
+      line.setFault(0, silence);
+    }
+    line.clearLog();
+
+    const auto asked = std::chrono::steady_clock::now();
+    tool.signal(row.end);
+    const int status = tool.reap(10s);
+    const auto took = std::chrono::steady_clock::now() - asked;
+    ASSERT_NE(status, -1) << "the tool did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::size_t keys = 0;
+    for (const auto& f : line.frames()) keys += f.bytes.size() > 3 && f.bytes[1] == CmdControl && f.bytes[3] == KeyMode;
+    if (row.silent) {
+      EXPECT_EQ(keys, 0u) << "a key went without a read that named the mode";
+      EXPECT_LT(took, 6s) << "the silent sensor held the end";
+      EXPECT_EQ(line.sensor(0)->mode, row.outOfNormal);
+    } else {
+      EXPECT_EQ(line.sensor(0)->mode, 0) << "the sensor was left out of normal mode";
+      EXPECT_EQ(keys, static_cast<std::size_t>(3 - row.outOfNormal));
+    }
+  }
+}
+
+// The window manager's close while the automatic search holds the window
+// is kept: the tool ends once the search is over, without its question.
+TEST(ToolEnd, ACloseDuringTheSearchEndsTheToolAfterIt) {
+  sim::SimulatedLine line(everyNumberAnswers());
+  ToolProcess tool("search", line);
+  ASSERT_TRUE(tool.started());
+  EXPECT_EQ(tool.answer(60s), "") << "the tool went on to its question";
+  const int status = tool.reap(10s);
+  ASSERT_NE(status, -1) << "the tool did not end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(exclusiveMode(line.slavePath())) << "the line was left in exclusive mode";
 }

@@ -216,6 +216,19 @@ class TfrmMain : public TForm {
   // ---- window events
   void FormCreate(TObject* Sender);
   void FormPaint(TObject* Sender);
+  void FormClose(TObject* Sender, TCloseAction& Action);
+
+  // After the search or the manual connection, before its question: hands
+  // over what the window system queued meanwhile, input aside, and tells
+  // whether the end was asked for (the window's close, an end signal).
+  bool EndAskedWhileHeld();
+
+  // Whether the sensor in hand may be out of normal mode by the tool's own
+  // mode keys (the settings sequence's step screens, the wizard from its
+  // adjustment step on); the end brings it back first
+  // (ui::returnSensorToNormalAtEnd).
+  bool SensorLeftNormal() const { return sensorLeftNormal_; }
+  void SetSensorLeftNormal(bool left) { sensorLeftNormal_ = left; }
 
   // ---- first launch
   void cbLanguageChange(TObject* Sender);
@@ -336,6 +349,11 @@ class TfrmMain : public TForm {
   bool firstPollPending_ = false;
   // The controls makeBehindControls makes are there.
   bool behindMade_ = false;
+  bool sensorLeftNormal_ = false;
+  // While EndAskedWhileHeld hands over the queue, the window's close is
+  // kept, not carried out: the search's end carries it out.
+  bool holdingClose_ = false;
+  bool closeHeld_ = false;
 };
 
 // ---------------------------------------------------------------- shared state
@@ -401,6 +419,12 @@ int scaleClickStepCount(int height, int pressY, int thresholdRaw);
 // when it was never started. Run at exit, so no thread outlives the objects
 // it uses.
 void stopPollingThread();
+
+// Run at the end, after the loop and the polling thread have stopped: a
+// sensor that the tool's mode keys may have left out of normal mode gets
+// the bounded way back of the wizard's Done (a key only after a read that
+// names its mode). A silent sensor holds the end for its three reads only.
+void returnSensorToNormalAtEnd();
 
 // What the live display did, told as it happens: each display method as it
 // starts, each screen layout as it ends. Tests watch it; null by default.

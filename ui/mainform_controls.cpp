@@ -476,6 +476,7 @@ void TfrmMain::makeBehindControls() {
 
 void TfrmMain::bindEvents() {
   OnPaint = std::bind_front(&TfrmMain::FormPaint, this);
+  OnClose = std::bind_front(&TfrmMain::FormClose, this);
 
   cbLanguage->OnChange = std::bind_front(&TfrmMain::cbLanguageChange, this);
 

@@ -283,7 +283,10 @@ void TfrmMain::sButton1Click(TObject* /*Sender*/) {
   btNextStep->Hide();
   Repaint();
 
-  if (pressModeKey()) return;
+  if (pressModeKey()) {
+    SetSensorLeftNormal(true);
+    return;
+  }
 
   for (const Shown& s : before) s.control->SetVisible(s.visible);
   shStatus->Brush().SetColor(statusColor);
@@ -318,6 +321,7 @@ void TfrmMain::btEndSettingClick(TObject* /*Sender*/) {
     ShowFooterLinkLost();
     return;
   }
+  SetSensorLeftNormal(false);
   btEndSetting->Hide();
   PanelSetup->Hide();
   PanelStep->Hide();

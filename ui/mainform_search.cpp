@@ -7,6 +7,7 @@
 // Conversions of port names and numbers raise EConvertError, which the
 // platform's guard around every handler shows in the error box.
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <initializer_list>
@@ -19,7 +20,9 @@
 #include "link/frames.h"
 #include "link/port_list.h"
 #include "link/serial_port.h"
+#include "platform/end_signals.h"
 #include "platform/screen.h"
+#include "platform/vcl_application.h"
 #include "ui/MainForm.h"
 #include "ui/Mastersettingform.h"
 #include "ui/centre.h"
@@ -93,6 +96,19 @@ void askWizardQuestion() {
   frmMasterSetting->ShowModal();
 }
 
+// The question after a sensor was found, unless the end was asked for while
+// the search or the connection held the window: then the tool ends once
+// they are over, as at an end signal.
+void askUnlessEnding(TfrmMain& m) {
+  if (m.EndAskedWhileHeld()) {
+    platform::endLoopNow();
+    return;
+  }
+  m.Timer_ReqID->SetEnabled(true);
+  makeWizardQuestion();
+  askWizardQuestion();
+}
+
 // What both the search and the manual connection do at their end.
 void closingSteps(TfrmMain& m) {
   for (TPaintBox* box : {m.PaintBox1, m.StepPaintBox1}) {
@@ -146,6 +162,10 @@ void TfrmMain::btSelectNextClick(TObject* /*Sender*/) {
 }
 
 void TfrmMain::TimerSearchTimer(TObject* /*Sender*/) {
+  // The search runs from a timer that the choice's click started, so the
+  // input gate does not see it as that click's: it holds the window itself.
+  std::optional<TApplication::Held> held;
+  held.emplace();
   std::vector<std::string> names;
   listPorts(names);
   SensorFound = 0;
@@ -227,12 +247,11 @@ void TfrmMain::TimerSearchTimer(TObject* /*Sender*/) {
   lbCountDevice->Hide();
   showSensorChoice(*this);
 
+  held.reset();
   if (SensorFound) {
     lbSearch->SetCaption(MsgSensorFound);
     centreOnWindow(*this, lbSearch);
-    Timer_ReqID->SetEnabled(true);
-    makeWizardQuestion();
-    askWizardQuestion();
+    askUnlessEnding(*this);
   } else {
     lbSearch->SetCaption(MsgNoSensors);
     centreOnWindow(*this, lbSearch);
@@ -289,12 +308,33 @@ void TfrmMain::btManualNextClick(TObject* /*Sender*/) {
   showSensorChoice(*this);
 
   if (SensorFound) {
-    Timer_ReqID->SetEnabled(true);
-    makeWizardQuestion();
     pnManual->Hide();
-    askWizardQuestion();
+    askUnlessEnding(*this);
   }
   closingSteps(*this);
+}
+
+void TfrmMain::FormClose(TObject* /*Sender*/, TCloseAction& Action) {
+  if (!holdingClose_) return;
+  closeHeld_ = true;
+  Action = caNone;
+}
+
+bool TfrmMain::EndAskedWhileHeld() {
+  // A close that the window manager sent while the window was held waits
+  // in the queue. The question's modal loop would deliver it to a main
+  // window blocked behind the question, and Qt drops a close there; so the
+  // queue is handed over now, while the main window still takes it. Input
+  // given during the search goes to the input gate as it would in the
+  // question's loop; an end signal that came meanwhile is taken here too.
+  holdingClose_ = true;
+  closeHeld_ = false;
+  // Under X the window system's events reach Qt's own queue in one pass
+  // and are delivered in the next. The installer's input stays queued for
+  // the gate: no click or key handler runs in here.
+  for (int pass = 0; pass < 2; ++pass) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  holdingClose_ = false;
+  return closeHeld_ || (Application != nullptr && Application->Terminated());
 }
 
 void TfrmMain::edNumberChange(TObject* /*Sender*/) {

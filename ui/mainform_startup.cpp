@@ -19,6 +19,7 @@
 #include "platform/vcl_application.h"
 #include "ui/MainForm.h"
 #include "ui/TestThread.h"
+#include "ui/mode_keys.h"
 
 TfrmMain* frmMain = nullptr;
 TfrmMasterSetting* frmMasterSetting = nullptr;
@@ -202,6 +203,20 @@ void stopPollingThread() {
   if (InfoThread == nullptr) return;
   InfoThread->Terminate();
   InfoThread->WaitFor();
+}
+
+void returnSensorToNormalAtEnd() {
+  if (frmMain == nullptr || TheDevice == nullptr || !frmMain->SensorLeftNormal()) return;
+  // As Done does, but with a read first: on the way out nothing tells where
+  // the sensor is. A sensor that answers nothing costs three reads, each
+  // the request's wire time and the port's time-out (at 1200 baud 67 +
+  // 350 ms): about 1.3 s. One that loses most replies could cost fifteen
+  // such exchanges and the pauses, about 7 s: nothing starts after 3 s, so
+  // the end waits at most 3 s, one exchange and a pause: about 3.6 s.
+  ModeRun run;
+  run.pauseMs = timing().modeKeyPauseMs;
+  run.withinMs = 3000;
+  if (runModeKeys(run) == ModeRunEnd::Normal) frmMain->SetSensorLeftNormal(false);
 }
 
 void releaseStartupObjects() {

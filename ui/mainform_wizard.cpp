@@ -86,14 +86,12 @@ void clearFinishNotice(TfrmMain& m) {
   setFinishNotice(m, false);
 }
 
-// Set on the window once the sensor in hand has reached the adjustment
-// step: from then on it may be out of normal mode, and it must be brought
-// back before another sensor takes its place, or it would stay there with
+// Set once the sensor in hand has reached the adjustment step: from then on
+// it may be out of normal mode, and it must be brought back before another
+// sensor takes its place or the tool ends, or it would stay there with
 // nobody watching it.
-constexpr const char* kSensorLeftNormal = "wizardSensorLeftNormal";
-
-bool sensorMayBeOutOfNormal(const TfrmMain& m) { return m.property(kSensorLeftNormal).toBool(); }
-void setSensorMayBeOutOfNormal(TfrmMain& m, bool may) { m.setProperty(kSensorLeftNormal, may); }
+bool sensorMayBeOutOfNormal(const TfrmMain& m) { return m.SensorLeftNormal(); }
+void setSensorMayBeOutOfNormal(TfrmMain& m, bool may) { m.SetSensorLeftNormal(may); }
 
 // Set on the window while the letter step has no letter of the sensor in
 // hand to show: the read that brings it went unanswered, or the sensor fell
@@ -326,6 +324,7 @@ bool finish(TfrmMain& m) {
     showNotBackToNormal(m);
     return false;
   }
+  setSensorMayBeOutOfNormal(m, false);
 
   m.Timer_ReqID->SetEnabled(true);
   ShowMessage(MsgSetupComplete);

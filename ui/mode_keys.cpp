@@ -1,6 +1,7 @@
 #include "ui/mode_keys.h"
 
 #include "link/frames.h"
+#include "platform/deadline.h"
 #include "platform/vcl_thread.h"
 
 namespace ui {
@@ -21,10 +22,9 @@ void pressModeKey(bool learn) {
   if (r.modeBits == ModeBitsThreshold) takeThreshold(r.rawValue);
 }
 
-}  // namespace
-
-std::optional<StatusReading> readStatusRetrying(unsigned fields) {
+std::optional<StatusReading> readRetrying(unsigned fields, const std::optional<platform::Deadline>& until) {
   for (int read = 0; read < kModeTries; ++read) {
+    if (until && until->expired()) break;
     unsigned char reply[ExchangeResultSize] = {};
     if (TheDevice->SendControl(TheDevice->address, ControlParam, KeyNone, reply) == 0)
       return storeStatus(*TheDevice, reply, fields);
@@ -32,12 +32,18 @@ std::optional<StatusReading> readStatusRetrying(unsigned fields) {
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<StatusReading> readStatusRetrying(unsigned fields) { return readRetrying(fields, std::nullopt); }
+
 ModeRunEnd runModeKeys(const ModeRun& run) {
+  std::optional<platform::Deadline> until;
+  if (run.withinMs > 0) until = platform::Deadline::afterMs(run.withinMs);
   int bits = 0;
   if (run.startBits) {
     bits = *run.startBits;
   } else {
-    const std::optional<StatusReading> first = readStatusRetrying(StoreRawValue);
+    const std::optional<StatusReading> first = readRetrying(StoreRawValue, until);
     if (!first) return ModeRunEnd::NoReply;
     bits = first->modeBits;
   }
@@ -51,12 +57,13 @@ ModeRunEnd runModeKeys(const ModeRun& run) {
     // a few more presses, then the run gives up rather than hold the
     // window for ever.
     if (presses == run.maxPresses || stepPresses == kModeTries) return ModeRunEnd::OutOfPresses;
+    if (until && until->expired()) return ModeRunEnd::NoReply;
     pressModeKey(run.throughThreshold);
     ++presses;
     ++stepPresses;
     if (run.pauseMs > 0) TThread::Sleep(run.pauseMs);
 
-    const std::optional<StatusReading> read = readStatusRetrying(StoreRawValue);
+    const std::optional<StatusReading> read = readRetrying(StoreRawValue, until);
     if (!read) return ModeRunEnd::NoReply;
     if (run.throughThreshold && read->modeBits == ModeBitsThreshold) {
       takeThreshold(read->rawValue);

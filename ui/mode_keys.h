@@ -35,6 +35,10 @@ struct ModeRun {
   bool throughThreshold = false;
   int maxPresses = kModeTries;  // presses in all
   int pauseMs = 0;              // after each press
+  // When above 0: no key and no read starts once this long has passed
+  // since the run began (the run then ends as NoReply), for a run that
+  // must not hold up what waits for it.
+  int withinMs = 0;
 };
 inline constexpr int kOutOfNormal = -1;
 

@@ -1,0 +1,178 @@
+// Input that the window system queues while a handler holds the window
+// talking to the sensor, delivered by Qt once the handler returns, as on a
+// real display: it is dropped, not acted on the screen the handler left.
+// The events go through Qt's own queue with their own time stamps; those
+// given "during" a handler are queued from inside it (its repaints).
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QTest>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <functional>
+
+#include "platform/exchange_mark.h"
+#include "wizard_support.h"
+
+namespace {
+
+using namespace wizard_test;
+
+class WindowInput : public WizardWindow {
+ protected:
+  void TearDown() override {
+    if (hook_ != nullptr) qApp->removeEventFilter(hook_.get());
+    WizardWindow::TearDown();
+  }
+
+  void showWindow() {
+    window_->pnSelect->Hide();  // the search's choice, which the fixture skips
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
+    window_->activateWindow();
+    // A hand on the mouse: the window system's clock is known from here on.
+    mouse(QEvent::MouseMove, window_->StatusBar1, now(), Qt::NoButton, Qt::NoButton);
+    deliver();
+  }
+
+  static ulong now() { return static_cast<ulong>(platform::steadyMs()); }
+
+  void mouse(QEvent::Type type, QWidget* over, ulong stamp, Qt::MouseButtons buttons, Qt::MouseButton button) {
+    const QPointF local(over->mapTo(window_, over->rect().center()));
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window_->windowHandle(), stamp, local, window_->mapToGlobal(local), buttons, button, type);
+  }
+
+  void click(QWidget* on, ulong stamp) {
+    mouse(QEvent::MouseButtonPress, on, stamp, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, on, stamp, Qt::NoButton, Qt::LeftButton);
+  }
+
+  // A double click as a hand gives it, just over.
+  void doubleClick(QWidget* on) {
+    const ulong t = now() - 300;
+    mouse(QEvent::MouseMove, on, t, Qt::NoButton, Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, on, t + 10, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, on, t + 60, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonPress, on, t + 160, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, on, t + 210, Qt::NoButton, Qt::LeftButton);
+  }
+
+  void key(int code, const QString& text, ulong stamp) {
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window_->windowHandle(), stamp, QEvent::KeyPress, code, Qt::NoModifier, text);
+    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        window_->windowHandle(), stamp + 30, QEvent::KeyRelease, code, Qt::NoModifier, text);
+  }
+
+  // What the window system queued, delivered as the loop does once the
+  // window is free.
+  static void deliver() {
+    for (int pass = 0; pass < 5; ++pass) {
+      QWindowSystemInterface::flushWindowSystemEvents();
+      QCoreApplication::processEvents();
+    }
+  }
+
+  // Runs `given` once, on the first repaint of `widget` (from inside the
+  // handler that repaints it).
+  void onFirstRepaintOf(QWidget* widget, std::function<void()> given) {
+    struct Hook : QObject {
+      QWidget* widget;
+      std::function<void()> given;
+      bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget && event->type() == QEvent::Paint && given) std::exchange(given, nullptr)();
+        return false;
+      }
+    };
+    auto hook = std::make_unique<Hook>();
+    hook->widget = widget;
+    hook->given = std::move(given);
+    hook_ = std::move(hook);
+    qApp->installEventFilter(hook_.get());
+  }
+
+  int modeKeys() const {
+    int n = 0;
+    for (const Frame& f : frames()) n += f == controlFrame(1, KeyMode) ? 1 : 0;
+    return n;
+  }
+
+  std::unique_ptr<QObject> hook_;
+};
+
+// The settings sequence's adjustment screen as the polling shows it after
+// the entry's key.
+void toAdjustmentScreen(TfrmMain& m) {
+  m.ShowMonitorPanels();
+  m.sButton1->Click();
+  m.AdjustmentLayout(true);
+}
+
+TEST_F(WindowInput, ADoubleClickOnNextIsOneNext) {
+  struct Row {
+    const char* what;
+    bool wizard;
+    int modeKeys;
+  };
+  for (const Row& row : {Row{"the wizard's step 5", true, 0}, Row{"the settings sequence's adjustment screen", false, 1}}) {
+    SCOPED_TRACE(row.what);
+    sim::SimulatedLine& line = openWizard();
+    if (row.wizard) {
+      forwardTo(5);
+    } else {
+      window_->PanelStep->Hide();
+      window_->PanelSetup->Hide();
+      toAdjustmentScreen(*window_);
+      ASSERT_EQ(line.sensor(1)->mode, 1);
+    }
+    showWindow();
+    line.clearLog();
+
+    doubleClick(row.wizard ? static_cast<QWidget*>(window_->btNextStep) : window_->btContinue);
+    deliver();
+
+    EXPECT_EQ(modeKeys(), row.modeKeys);
+    if (row.wizard) {
+      EXPECT_EQ(WizardStep, 6) << "the threshold step was skipped";
+      EXPECT_EQ(window_->btNextStep->Caption(), MsgDone);
+    } else {
+      EXPECT_TRUE(window_->btEndSetting->Visible()) << "the threshold screen does not stand";
+      EXPECT_EQ(line.sensor(1)->mode, 2);
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+// "+" holds the window for its fifteen steps; the Space pressed meanwhile
+// is not taken by Done, which has the focus, once they are over. A click
+// given after that is taken as usual.
+TEST_F(WindowInput, AKeyPressedDuringPlusDoesNotActAfterwardsAndALaterClickDoes) {
+  sim::SimulatedLine& line = openWizard();
+  forwardTo(6);
+  line.updateSensor(1, [](sim::SensorConfig& s) { s.mode = 2; });
+  showWindow();
+  window_->btNextStep->SetFocus();
+  bool given = false;
+  onFirstRepaintOf(window_->pbStepWaitTres, [this, &given] {
+    key(Qt::Key_Space, QStringLiteral(" "), now());
+    given = true;
+  });
+
+  click(window_->btStepPlus, now());
+  deliver();
+  ASSERT_TRUE(given) << "\"+\" did not run";
+  EXPECT_EQ(line.sensor(1)->thresholdIndex, 11) << "\"+\" did not take its fifteen steps";
+  EXPECT_EQ(WizardStep, 6) << "the Space given during \"+\" finished the wizard";
+  EXPECT_EQ(line.sensor(1)->mode, 2);
+
+  QTest::qWait(20);
+  click(window_->btNextStep, now());
+  deliver();
+  EXPECT_EQ(WizardStep, 7) << "a click on Done once the window was free was not taken";
+  EXPECT_EQ(line.sensor(1)->mode, 0);
+}
+
+}  // namespace
