@@ -330,9 +330,8 @@ bool TfrmMain::EndAskedWhileHeld() {
   holdingClose_ = true;
   closeHeld_ = false;
   // Under X the window system's events reach Qt's own queue in one pass
-  // and are delivered in the next. The installer's input stays queued for
-  // the gate: no click or key handler runs in here.
-  for (int pass = 0; pass < 2; ++pass) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // and are delivered in the next.
+  for (int pass = 0; pass < 2; ++pass) QCoreApplication::processEvents();
   holdingClose_ = false;
   return closeHeld_ || (Application != nullptr && Application->Terminated());
 }
