@@ -12,7 +12,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  bench::installFirstPaintProbe(app);
+  bench::installStartProbe(app);
   QWidget window;
   window.setWindowTitle(QStringLiteral("Minimal window"));
   window.resize(1016, 565);
