@@ -53,12 +53,11 @@ void drive() {
   const char* mode = std::getenv("VELMORA_END_CHILD");
   if (mode == nullptr) return;
   const bool answerNo = std::strcmp(mode, "polling") == 0 || std::strcmp(mode, "exit") == 0;
-  // Once the window is complete (what the start puts off until its first
-  // paint is done), choose the automatic search, as a user would.
+  // Once the window is made, choose the automatic search, as a user would.
   auto* ready = new QTimer(QCoreApplication::instance());
   ready->setInterval(10);
   QObject::connect(ready, &QTimer::timeout, ready, [ready, answerNo] {
-    if (frmMain == nullptr || TApplication::WorkWaiting()) return;
+    if (frmMain == nullptr) return;
     ready->stop();
     frmMain->rbAuto->SetChecked(true);
     frmMain->btSelectNext->Click();
