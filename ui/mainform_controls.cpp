@@ -464,9 +464,6 @@ void TfrmMain::createPanelControls() {
   Timer4 = makeTimer(this, "Timer4", t.soundRearmMs);
 
   bindEvents();
-  // Made after the window's first paint, the edits get what a paint of the
-  // window gives them.
-  if (isVisible()) FormPaint(this);
 }
 
 void TfrmMain::bindEvents() {
