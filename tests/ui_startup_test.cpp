@@ -233,7 +233,8 @@ void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& messa
 }
 
 // The start's window, as its first paint shows it, is the window the tests
-// make (the window made at once), in every code and at the first launch.
+// make (the window made at once), in every code and at the first launch:
+// nothing of it is left for after that paint.
 TEST(Startup, TheFirstPaintShowsTheWindowMadeAtOnce) {
   std::vector<std::optional<QByteArray>> settings = {std::nullopt};  // the first launch
   for (int code = 0; code < 13; ++code)
@@ -256,28 +257,31 @@ TEST(Startup, TheFirstPaintShowsTheWindowMadeAtOnce) {
       warnings().clear();
       const QtMessageHandler before = qInstallMessageHandler(keepWarning);
       ui::createMainFormForStart();
-      // Run shows the window; what its first paint shows is looked at once
-      // that paint is over.
+      // Run shows the window; it is looked at right after its first paint,
+      // before anything queued behind that paint can run (the application's
+      // filter sees the paint before any filter of the window).
       struct FirstPaint : QObject {
-        std::function<void()> then;
+        std::function<void()> look;
         bool seen = false;
         bool eventFilter(QObject* watched, QEvent* event) override {
           if (watched == frmMain && event->type() == QEvent::Paint && !seen) {
             seen = true;
-            QTimer::singleShot(0, then);
+            QTimer::singleShot(0, [this] {
+              look();
+              QCoreApplication::quit();
+            });
           }
           return false;
         }
       } paint;
-      paint.then = [&] {
+      paint.look = [&] {
         started = looksOf(*frmMain);
         tabStarted = tabOrderOf(*frmMain);
-        QCoreApplication::quit();
       };
-      frmMain->installEventFilter(&paint);
+      qApp->installEventFilter(&paint);
       QTimer::singleShot(10000, [] { QCoreApplication::quit(); });
       Application->Run();
-      frmMain->removeEventFilter(&paint);
+      qApp->removeEventFilter(&paint);
       qInstallMessageHandler(before);
       ASSERT_TRUE(paint.seen) << "the window never painted";
       EXPECT_TRUE(warnings().filter(QStringLiteral("layout pass")).isEmpty())
