@@ -16,7 +16,8 @@
 // search choice ("manual", then its button) right after its first paint,
 // and each run once more when its loop is idle: the time until the manual
 // connection's panel shows is the answer to the click, which must not wait
-// for work the start put off.
+// for work the start put off. The same click on a plain window with a
+// button shows what the window system and Qt alone give such a click.
 //
 // Under X (QT_QPA_PLATFORM=xcb) each start is also timed from outside the
 // process: the moment the X server maps the program's first window and so
@@ -110,7 +111,7 @@ class MapWatch {
 
 MapWatch* mapWatch = nullptr;
 
-// Starts `program` (with `argument`, when not empty) in `workDir` and reads
+// Starts `program` (with the words of `argument`) in `workDir` and reads
 // its probe's lines (bench_startup_probe.h) until the one it ends with: the
 // click's answer when a click is given, else the idle one.
 bool runOnce(const std::string& program, const std::string& argument, const std::string& workDir,
@@ -127,16 +128,21 @@ bool runOnce(const std::string& program, const std::string& argument, const std:
     dup2(pipeFds[1], STDOUT_FILENO);
     close(pipeFds[1]);
     if (chdir(workDir.c_str()) != 0) _exit(126);
-    if (argument.empty()) {
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    } else {
-      execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < argument.size();) {
+      const std::size_t end = std::min(argument.find(' ', at), argument.size());
+      if (end > at) words.push_back(argument.substr(at, end - at));
+      at = end + 1;
     }
+    std::vector<char*> args{const_cast<char*>(program.c_str())};
+    for (std::string& word : words) args.push_back(word.data());
+    args.push_back(nullptr);
+    execv(program.c_str(), args.data());
     _exit(127);
   }
   close(pipeFds[1]);
 
-  const bool clicked = argument.rfind("--click", 0) == 0;
+  const bool clicked = argument.find("--click") != std::string::npos;
   std::string text;
   bool ready = false;
   const Clock::time_point deadline = start + std::chrono::seconds(30);
@@ -228,7 +234,9 @@ int main(int argc, char** argv) {
                      {"velmora", BENCH_VELMORA_START, "", {}, {}, {}, {}, {}, {}, {}},
                      {"plain + text", BENCH_MIN_WINDOW, "text", {}, {}, {}, {}, {}, {}, {}},
                      {"click at paint", BENCH_VELMORA_START, "--click-at-paint", {}, {}, {}, {}, {}, {}, {}},
-                     {"click when idle", BENCH_VELMORA_START, "--click-at-idle", {}, {}, {}, {}, {}, {}, {}}};
+                     {"click when idle", BENCH_VELMORA_START, "--click-at-idle", {}, {}, {}, {}, {}, {}, {}},
+                     {"plain, at paint", BENCH_MIN_WINDOW, "button --click-at-paint", {}, {}, {}, {}, {}, {}, {}},
+                     {"plain, when idle", BENCH_MIN_WINDOW, "button --click-at-idle", {}, {}, {}, {}, {}, {}, {}}};
   for (Series& s : series) {
     Sample warm;
     if (!runOnce(s.program, s.argument, work.string(), warm)) {
@@ -294,5 +302,10 @@ int main(int argc, char** argv) {
   std::printf("  given once the loop is idle       %8.2f ms\n", median(whenIdle.click));
   std::printf("  ratio                             %8.2fx (target: at most 1.10x)\n",
               ratio(atPaint, whenIdle, &Series::click));
+  // What the window system and Qt alone give a click at the first paint.
+  std::printf("The same on a plain Qt window with one line of text and a button (its click shows a label)\n");
+  std::printf("  given right after the first paint %8.2f ms\n", median(series[5].click));
+  std::printf("  given once the loop is idle       %8.2f ms\n", median(series[6].click));
+  std::printf("  ratio                             %8.2fx\n", ratio(series[5], series[6], &Series::click));
   return 0;
 }
