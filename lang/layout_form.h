@@ -36,13 +36,6 @@ LayoutGroup layoutGroup(int code);
 
 // The whole pass for a language code. Holds no state between calls: every
 // bound it sets is computed from the bounds the form has at that moment.
-// Which of the window's controls a pass moves: all of them, the search
-// choice only (the first window after a start with a stored language), or
-// all the others. The two parts read and move none of each other's
-// controls, so the one after the other is the whole; the first reads no
-// control but the search choice's and the panel it stands on.
-enum class LayoutPart { All, SearchChoice, Behind };
-
-void applyLayout(int code, LayoutForm& form, LayoutPart part = LayoutPart::All);
+void applyLayout(int code, LayoutForm& form);
 
 }  // namespace lang

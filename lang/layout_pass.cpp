@@ -19,13 +19,12 @@ LayoutGroup layoutGroup(int code)
   return perLanguage(kByCode, code);
 }
 
-void applyLayout(int code, LayoutForm& form, LayoutPart part)
+void applyLayout(int code, LayoutForm& form)
 {
   using namespace layout;
   Rules r(form, layoutGroup(code));
 
-  if (part != LayoutPart::Behind) startupChoice(r);
-  if (part == LayoutPart::SearchChoice) return;
+  startupChoice(r);
   manualConnection(r);
 
   speedListWidths(r);

@@ -7,8 +7,6 @@
 #include <QWidget>
 #include <QtGlobal>
 
-#include <utility>
-
 namespace lang {
 
 namespace {
@@ -26,20 +24,8 @@ int part(const QRect& r, Bound which)
 
 }  // namespace
 
-EarlierBounds earlierBounds(QWidget& form)
-{
-  EarlierBounds earlier{platform::outerSize(form), {}};
-  for (QObject* child : form.children()) {
-    const TControl* c = TControl::of(qobject_cast<QWidget*>(child));
-    // The bounds as the pass reads them (see bound below).
-    if (c != nullptr && !child->objectName().isEmpty())
-      earlier.children.insert(child->objectName(), QRect(c->Left(), c->Top(), c->Width(), c->Height()));
-  }
-  return earlier;
-}
-
-WidgetLayoutForm::WidgetLayoutForm(QWidget& form, std::optional<EarlierBounds> earlier)
-    : form_(form), earlier_(std::move(earlier))
+WidgetLayoutForm::WidgetLayoutForm(QWidget& form)
+    : form_(form)
 {
   // One lookup table per pass instead of a tree walk for each of the few
   // hundred reads; the first widget of a name wins, as findChild would.
@@ -64,8 +50,6 @@ int WidgetLayoutForm::bound(std::string_view control, Bound which) const
 {
   QWidget* w = find(control);
   if (!w) return 0;
-  if (earlier_ && earlier_->children.contains(w->objectName()))
-    return part(earlier_->children.value(w->objectName()), which);
   if (const TControl* c = TControl::of(w)) {
     switch (which) {
       case Bound::Left: return c->Left();
@@ -81,8 +65,6 @@ void WidgetLayoutForm::setBound(std::string_view control, Bound which, int value
 {
   QWidget* w = find(control);
   if (!w) return;
-  // A control moved now is read as it is from here on.
-  if (earlier_) earlier_->children.remove(w->objectName());
   // The controls' own setters, so that a control's reaction to a new size
   // (aligning its children, a combo box keeping its font's height) happens
   // as it would for any other code that moves it.
@@ -110,8 +92,8 @@ int WidgetLayoutForm::neededWidth(std::string_view control) const
   return bound(control, Bound::Width);
 }
 
-int WidgetLayoutForm::outerWidth() const { return (earlier_ ? earlier_->outer : platform::outerSize(form_)).width(); }
+int WidgetLayoutForm::outerWidth() const { return platform::outerSize(form_).width(); }
 
-int WidgetLayoutForm::outerHeight() const { return (earlier_ ? earlier_->outer : platform::outerSize(form_)).height(); }
+int WidgetLayoutForm::outerHeight() const { return platform::outerSize(form_).height(); }
 
 }  // namespace lang

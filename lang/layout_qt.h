@@ -3,14 +3,10 @@
 // descendants found by object name, bounds are their geometry in the
 // parent's coordinates, and the window's outer size comes from the platform.
 
-#include "lang/layout.h"
 #include "lang/layout_form.h"
 
 #include <QHash>
-#include <QSize>
 #include <QString>
-
-#include <optional>
 
 class QWidget;
 
@@ -18,7 +14,7 @@ namespace lang {
 
 class WidgetLayoutForm final : public LayoutForm {
 public:
-  explicit WidgetLayoutForm(QWidget& form, std::optional<EarlierBounds> earlier = std::nullopt);
+  explicit WidgetLayoutForm(QWidget& form);
 
   int bound(std::string_view control, Bound which) const override;
   void setBound(std::string_view control, Bound which, int value) override;
@@ -30,7 +26,6 @@ private:
   QWidget* find(std::string_view control) const;
 
   QWidget& form_;
-  std::optional<EarlierBounds> earlier_;
   QHash<QString, QWidget*> byName_;
 };
 

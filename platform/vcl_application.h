@@ -46,10 +46,18 @@ class TApplication : public QApplication {
   // (DoCreate) runs after the constructor, and an exception from it is shown
   // in the error box and leaves the form created.
   //
-  // Labels measure their captions once the form is made and its OnCreate
-  // has run (TLabel::DeferredMeasuring), or when something reads their size
-  // before: the design's captions that OnCreate replaces are never
-  // measured, which at start costs more than all the rest of the form.
+  // A form is made whole, at once: every control, its texts, its layout and
+  // its measuring are done before the form is first shown, so the first
+  // paint shows the complete window and input given at that paint finds it.
+  // One thing waits, inside this call only: labels measure their captions
+  // once the form is made and its OnCreate has run (TLabel::
+  // DeferredMeasuring), or when something reads their size before (the
+  // bounds getters measure a label that waits, so the layout pass reads
+  // what it would read at once). The design's captions that OnCreate
+  // replaces are then never measured: that saves a tenth of the start's
+  // instructions to the complete window, where putting the hidden panels,
+  // their texts, fonts or layout after the first paint only made the
+  // complete window later.
   template <class Form>
   void CreateForm(Form*& reference) {
     const TLabel::DeferredMeasuring deferred;
@@ -63,41 +71,9 @@ class TApplication : public QApplication {
 
   QWidget* MainForm() const { return mainForm_; }
 
-  // While a PutOffUntilPainted scope lives (the start makes its main form
-  // in one), what the first window does not show waits until the main
-  // form has painted for the first time: the labels' measuring and the
-  // controls' Qt fonts that are not needed before (TLabel, TControl), and
-  // the work given to WhenShown. Run does it right after that paint: the
-  // WhenShown work in its order, then the labels, then the fonts; or, if
-  // input for the main form comes before that paint, before the input.
-  class PutOffUntilPainted {
-   public:
-    PutOffUntilPainted();
-    ~PutOffUntilPainted();
-    PutOffUntilPainted(const PutOffUntilPainted&) = delete;
-    PutOffUntilPainted& operator=(const PutOffUntilPainted&) = delete;
-
-    // Whether such a scope lives: a form can then leave for WhenShown
-    // what it would otherwise make at once.
-    static bool Active();
-
-   private:
-    TControl::QtFontsWaitUntilShown fonts_;
-    TLabel::DeferredMeasuring labels_{TLabel::DeferredMeasuring::Until::Needed};
-  };
-  // Runs `work` now, or inside a PutOffUntilPainted scope after the first
-  // paint (see there); work put off is dropped if `context` is deleted
-  // before.
-  static void WhenShown(QObject* context, std::function<void()> work);
-  // Whether anything put off (WhenShown work, labels' measuring, Qt fonts)
-  // is still waiting.
-  static bool WorkWaiting();
-
   // Shows the main form (unless ShowMainForm was cleared) and runs the
   // message loop until Terminate or the last window closes. Returns at once
-  // when Terminate came before. Labels whose measuring waits and controls
-  // whose Qt font waits (see TLabel, TControl) get them right after the
-  // main form's first paint.
+  // when Terminate came before.
   int Run();
 
   void Terminate();

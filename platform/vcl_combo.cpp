@@ -237,7 +237,6 @@ QRect TComboBox::TextRect() const {
 }
 
 int TComboBox::ItemsWidth() const {
-  ensureQtFont();
   const QFontMetrics metrics(font());
   int widest = 0;
   for (int i = 0; i < count(); ++i) {

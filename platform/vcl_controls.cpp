@@ -53,16 +53,6 @@ bool buttonOf(const QMouseEvent* e, TMouseButton& out) {
 
 }  // namespace
 
-namespace {
-// Controls whose Qt font waits, and how many scopes put it off. Widgets live
-// on the GUI thread only.
-int qtFontsWaitDepth = 0;
-std::vector<TControl*>& qtFontsWaiting() {
-  static std::vector<TControl*> controls;
-  return controls;
-}
-}  // namespace
-
 TControl::TControl(QWidget* self, const char* name, const TFont* font) : self_(self) {
   self_->setObjectName(QString::fromLatin1(name ? name : ""));
   // Mouse moves are reported without a button held, as on the platform.
@@ -85,7 +75,7 @@ TControl::TControl(QWidget* self, const char* name, const TFont* font) : self_(s
   }
 }
 
-TControl::~TControl() { stopWaitingForQtFont(); }
+TControl::~TControl() = default;
 
 TControl* TControl::of(QWidget* widget) { return dynamic_cast<TControl*>(widget); }
 
@@ -145,46 +135,8 @@ void TControl::SetCursor(TCursor cursor) {
 
 // ------------------------------------------------------------------ font
 
-TControl::QtFontsWaitUntilShown::QtFontsWaitUntilShown() { ++qtFontsWaitDepth; }
-TControl::QtFontsWaitUntilShown::~QtFontsWaitUntilShown() { --qtFontsWaitDepth; }
-
-void TControl::ApplyWaitingQtFonts() {
-  std::vector<TControl*> controls;
-  controls.swap(qtFontsWaiting());
-  for (TControl* c : controls) {
-    c->qtFontWaits_ = false;
-    c->self_->setFont(platform::toQFont(c->font_));
-  }
-}
-
-int TControl::WaitingQtFonts() { return static_cast<int>(qtFontsWaiting().size()); }
-
-void TControl::stopWaitingForQtFont() {
-  if (!qtFontWaits_) return;
-  qtFontWaits_ = false;
-  auto& controls = qtFontsWaiting();
-  controls.erase(std::remove(controls.begin(), controls.end(), this), controls.end());
-}
-
-void TControl::ensureQtFont() const {
-  if (!qtFontWaits_) return;
-  const_cast<TControl*>(this)->stopWaitingForQtFont();
-  self_->setFont(platform::toQFont(font_));
-}
-
-void TControl::keepQtFontApplied() {
-  qtFontNeverWaits_ = true;
-  ensureQtFont();
-}
-
 void TControl::applyQtFont() {
-  if (qtFontsWaitDepth > 0 && !qtFontNeverWaits_ && !self_->isVisible()) {
-    if (!qtFontWaits_) qtFontsWaiting().push_back(this);
-    qtFontWaits_ = true;
-  } else {
-    stopWaitingForQtFont();
-    self_->setFont(platform::toQFont(font_));
-  }
+  self_->setFont(platform::toQFont(font_));
   QPalette pal = self_->palette();
   const QColor text = platform::toQColor(font_.Color());
   for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
@@ -422,7 +374,6 @@ void TControl::afterEvent(QEvent* e) {
       // Shown, also with its parent: before its first paint the control
       // gets what waited.
       settle();
-      ensureQtFont();
       break;
     case QEvent::Resize:
       Realign();

@@ -78,33 +78,6 @@ class TControl {
   // ---- font: changing any of its values (Font().SetSize(12)) applies at
   // once and ends ParentFont. While ParentFont is set the control follows its
   // parent's font.
-  //
-  // While a QtFontsWaitUntilShown scope lives (the start builds its main
-  // window in one), a control that is not on screen gets the Qt font behind
-  // its TFont only when it is shown, when ensureQtFont() asks for it, or
-  // when ApplyWaitingQtFonts() runs: Qt loads a font for every size and
-  // style it is given, and the panels hidden at start use sizes that the
-  // first window does not. Font() is the control's font all the while; only
-  // the widget's QWidget::font() waits. Scopes nest.
-  class QtFontsWaitUntilShown {
-   public:
-    QtFontsWaitUntilShown();
-    ~QtFontsWaitUntilShown();
-    QtFontsWaitUntilShown(const QtFontsWaitUntilShown&) = delete;
-    QtFontsWaitUntilShown& operator=(const QtFontsWaitUntilShown&) = delete;
-  };
-  // Gives every control whose Qt font waits its font now.
-  static void ApplyWaitingQtFonts();
-  // How many controls wait for their Qt font.
-  static int WaitingQtFonts();
-  // Gives this control its Qt font now if it waits (before reading
-  // QWidget::font() of a control that may be hidden).
-  void ensureQtFont() const;
-  // For containers: the Qt font never waits. The controls inside a
-  // container inherit its Qt font while theirs waits, and Qt lays out the
-  // text of some of them as they are made: in the container's font, one
-  // the window loads anyway, rather than in Qt's default font.
-  void keepQtFontApplied();
   TFont& Font() { return font_; }
   const TFont& Font() const { return font_; }
   void SetFont(const TFont& font) { font_ = font; }
@@ -194,7 +167,6 @@ class TControl {
 
  private:
   void fontValuesChanged();
-  void stopWaitingForQtFont();
   void parentFontChanged(const TFont& font);
   void parentColorChanged(TColor color);
   void requestParentRealign();
@@ -209,8 +181,6 @@ class TControl {
   bool aligning_ = false;
   bool pressed_ = false;
   TCursor cursor_ = crDefault;
-  bool qtFontWaits_ = false;
-  bool qtFontNeverWaits_ = false;
 
   friend class TForm;
   friend void platform::alignChildren(QWidget* container, const QRect& rect);

@@ -198,9 +198,24 @@ int scaled(double units, int ppem, const FaceMetrics& m) {
   return static_cast<int>(std::lround(units * ppem / m.unitsPerEm));
 }
 
+QString fontKey(const TFont& font) {
+  return font.Name() + QLatin1Char('/') + QString::number(font.Height()) + QLatin1Char('/') +
+         QString::number(font.Style());
+}
+
 }  // namespace
 
-QFont toQFont(const TFont& font) { return sizedQFont(font, pixelsPerEm(font, faceMetrics(font))); }
+QFont toQFont(const TFont& font) {
+  // One QFont a face, height and style, handed out as copies that share it:
+  // a QFont keeps the font engines Qt matched for it, so each further layout
+  // and control in that font finds them there instead of asking Qt's font
+  // matching again, which costs more than the shaping itself.
+  static QHash<QString, QFont> cache;
+  const QString key = fontKey(font);
+  const auto found = cache.constFind(key);
+  if (found != cache.constEnd()) return *found;
+  return *cache.insert(key, sizedQFont(font, pixelsPerEm(font, faceMetrics(font))));
+}
 
 int lineHeight(const TFont& font) {
   if (font.Height() > 0) return font.Height();
@@ -264,11 +279,6 @@ struct Grapheme {
   QRect ink;
 };
 
-QString fontKey(const TFont& font) {
-  return font.Name() + QLatin1Char('/') + QString::number(font.Height()) + QLatin1Char('/') +
-         QString::number(font.Style());
-}
-
 // The columns [first, last] of a row of premultiplied pixels that are not
 // fully transparent; false when all are. A premultiplied pixel is
 // transparent only when all of it is 0, so the row is compared as bytes
@@ -315,15 +325,28 @@ QRect inkOf(const QList<QGlyphRun>& runs, int advance, int ppem) {
   return QRect(QPoint(left, top), QPoint(right, bottom)).translated(-margin, -(2 * ppem + margin));
 }
 
-// Each grapheme is laid out on its own, once a font: the glyphs it has in a
-// line are the ones it has alone, whatever stands beside it, so a text
-// measures as the sum of its graphemes.
-const Grapheme& grapheme(const TFont& font, const QFont& qfont, const QString& text) {
+QHash<QString, Grapheme>& graphemeCache() {
   static QHash<QString, Grapheme> cache;
-  const QString key = fontKey(font) + QLatin1Char('|') + text;
-  const auto found = cache.constFind(key);
-  if (found != cache.constEnd()) return *found;
+  return cache;
+}
 
+// A grapheme's glyphs, with the pen at the baseline, taken from a layout
+// whose line starts at x.
+QList<QGlyphRun> runsFromPen(const QList<QGlyphRun>& runs, qreal x, qreal ascent) {
+  QList<QGlyphRun> out;
+  for (QGlyphRun run : runs) {
+    QList<QPointF> positions = run.positions();
+    for (QPointF& pos : positions) pos -= QPointF(x, ascent);
+    run.setPositions(positions);
+    out.append(run);
+  }
+  return out;
+}
+
+// A grapheme laid out on its own: what a grapheme of a line is measured as
+// when the line's shaping joins it with its neighbour (a ligature such as
+// "fi" draws two graphemes as one glyph).
+Grapheme isolatedGrapheme(const QFont& qfont, const QString& text) {
   Grapheme g;
   // The layout picks the face that has the glyphs (the CJK fallback for
   // Korean and Chinese) and applies the font's styles.
@@ -333,25 +356,106 @@ const Grapheme& grapheme(const TFont& font, const QFont& qfont, const QString& t
   layout.endLayout();
   // Whole pixels per grapheme, as the original platform advances text.
   g.advance = qRound(QFontMetricsF(qfont).horizontalAdvance(text));
-  const qreal ascent = line.isValid() ? line.ascent() : 0;
-  for (QGlyphRun run : layout.glyphRuns()) {
-    QList<QPointF> positions = run.positions();
-    for (QPointF& pos : positions) pos.ry() -= ascent;
-    run.setPositions(positions);
-    g.runs.append(run);
-  }
-  g.ink = inkOf(g.runs, g.advance, std::max(1, qfont.pixelSize()));
-  return *cache.insert(key, g);
+  g.runs = runsFromPen(layout.glyphRuns(), 0, line.isValid() ? line.ascent() : 0);
+  return g;
 }
 
+int glyphCount(const QList<QGlyphRun>& runs) {
+  int n = 0;
+  for (const QGlyphRun& run : runs) n += static_cast<int>(run.glyphIndexes().size());
+  return n;
+}
+
+// Whether the glyphs the line gives for [from, from + length) begin at the
+// grapheme's own pen: a glyph that begins left of it belongs to a glyph
+// joined with the grapheme before.
+bool beginsAtPen(const QList<QGlyphRun>& runs, qreal pen) {
+  for (const QGlyphRun& run : runs) {
+    if (!run.positions().isEmpty()) return run.positions().first().x() == pen;
+  }
+  return false;
+}
+
+// Whether a grapheme is one character. A cluster of several (a letter and
+// its combining accent, Hangul jamo) can take its glyphs from other faces in
+// a line than alone, since the face is chosen for the cluster and its
+// neighbours together.
+bool single(const QString& piece) {
+  return piece.size() == 1 || (piece.size() == 2 && piece.at(0).isHighSurrogate());
+}
+
+// A line is measured as the sum of its graphemes, each with the glyphs,
+// whole-pixel advance and ink it has on its own, whatever stands beside it.
+// They are kept once a font. The graphemes a line brings that are not kept
+// yet are taken from one layout of the whole line: without kerning each
+// grapheme's glyphs there are its own glyphs, at its own advance, except
+// where glyphs of neighbouring graphemes join (a ligature), and those are
+// laid out on their own.
 TextLine shapeGraphemes(const TFont& font, const QString& text) {
   TextLine out;
   const QFont qfont = toQFont(font);
+  const QString prefix = fontKey(font) + QLatin1Char('|');
+  QHash<QString, Grapheme>& cache = graphemeCache();
+
+  std::vector<qsizetype> bounds{0};
   QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-  qsizetype from = 0;
-  for (qsizetype to = graphemes.toNextBoundary(); to > from && to != -1;
-       from = to, to = graphemes.toNextBoundary()) {
-    const Grapheme& g = grapheme(font, qfont, text.mid(from, to - from));
+  for (qsizetype to = graphemes.toNextBoundary(); to > bounds.back() && to != -1;
+       to = graphemes.toNextBoundary())
+    bounds.push_back(to);
+  const std::size_t count = bounds.size() - 1;
+
+  // Copies: the kept graphemes move when the cache grows.
+  std::vector<Grapheme> found(count);
+  std::vector<bool> kept(count, false);
+  bool missing = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto it = cache.constFind(prefix + text.mid(bounds[i], bounds[i + 1] - bounds[i]));
+    if (it != cache.constEnd()) {
+      found[i] = *it;
+      kept[i] = true;
+    }
+    missing = missing || !kept[i];
+  }
+
+  if (missing) {
+    // Tabs and other control characters are laid out apart: a line layout
+    // gives them a width of its own (a tab stop).
+    bool plain = true;
+    for (const QChar c : text) plain = plain && c.unicode() >= 0x20;
+    QTextLayout layout(plain ? text : QString(), qfont);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const bool laid = plain && line.isValid();
+    const qreal ascent = laid ? line.ascent() : 0;
+    auto runsOf = [&](std::size_t i) {
+      return line.glyphRuns(static_cast<int>(bounds[i]), static_cast<int>(bounds[i + 1] - bounds[i]));
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+      if (kept[i]) continue;
+      const QString piece = text.mid(bounds[i], bounds[i + 1] - bounds[i]);
+      Grapheme g;
+      bool own = false;
+      if (laid) {
+        const qreal pen = line.cursorToX(static_cast<int>(bounds[i]));
+        const qreal end = line.cursorToX(static_cast<int>(bounds[i + 1]));
+        const QList<QGlyphRun> runs = runsOf(i);
+        own = single(piece) && glyphCount(runs) > 0 && beginsAtPen(runs, pen) &&
+              (i + 1 == count || beginsAtPen(runsOf(i + 1), end));
+        if (own) {
+          g.advance = qRound(end - pen);
+          g.runs = runsFromPen(runs, pen, ascent);
+        }
+      }
+      if (!own) g = isolatedGrapheme(qfont, piece);
+      g.ink = inkOf(g.runs, g.advance, std::max(1, qfont.pixelSize()));
+      cache.insert(prefix + piece, g);
+      found[i] = g;
+    }
+  }
+
+  for (std::size_t i = 0; i < count; ++i) {
+    const Grapheme& g = found[i];
     const QPointF shift(out.advance, 0);
     for (const QGlyphRun& run : g.runs) {
       QList<QPointF> positions = run.positions();

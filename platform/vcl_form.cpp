@@ -12,7 +12,6 @@
 #include "platform/vcl_application.h"
 
 TForm::TForm(QWidget* parent, const char* name) : TControlOf<QWidget>(parent, name, Qt::Window) {
-  keepQtFontApplied();
   SetColor(clBtnFace);
   setAutoFillBackground(true);
   applyQtColor();

@@ -15,16 +15,10 @@ std::vector<TLabel*>& waiting() {
 }
 }  // namespace
 
-TLabel::DeferredMeasuring::DeferredMeasuring(Until until) : keep_(until == Until::Needed) {
-  ++deferDepth;
-}
+TLabel::DeferredMeasuring::DeferredMeasuring() { ++deferDepth; }
 
 TLabel::DeferredMeasuring::~DeferredMeasuring() {
-  if (--deferDepth > 0 || keep_) return;
-  SettleWaiting();
-}
-
-void TLabel::SettleWaiting() {
+  if (--deferDepth > 0) return;
   // Measuring one label can settle no other, but take the list first all
   // the same: a label leaves it as it is measured.
   std::vector<TLabel*> labels;

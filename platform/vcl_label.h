@@ -46,24 +46,14 @@ class TLabel : public TControlOf<QWidget> {
   ~TLabel() override;
 
   // Puts off the measuring of new captions until it is needed (see above);
-  // the scope's end measures what is still waiting. Scopes nest.
+  // the outermost scope's end measures what is still waiting.
   class DeferredMeasuring {
    public:
-    // Until::ScopeEnd: the outermost scope's end measures what still waits.
-    // Until::Needed: what still waits then waits on until it is needed (or
-    // SettleWaiting runs); the start leaves hidden panels so until the
-    // window has painted.
-    enum class Until { ScopeEnd, Needed };
-    explicit DeferredMeasuring(Until until = Until::ScopeEnd);
+    DeferredMeasuring();
     ~DeferredMeasuring();
     DeferredMeasuring(const DeferredMeasuring&) = delete;
     DeferredMeasuring& operator=(const DeferredMeasuring&) = delete;
-
-   private:
-    bool keep_;
   };
-  // Measures every label whose measuring waits.
-  static void SettleWaiting();
   // How many labels wait for their measuring.
   static int WaitingCount();
 

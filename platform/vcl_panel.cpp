@@ -27,7 +27,6 @@ void drawBevel(QPainter& p, QRect& r, TBevelCut cut, int width) {
 }  // namespace
 
 TPanel::TPanel(QWidget* parent, const char* name) : TControlOf<QWidget>(parent, name) {
-  keepQtFontApplied();
   SetColor(clBtnFace);
   SetParentColor(true);
   setAutoFillBackground(false);

@@ -172,12 +172,11 @@ void drive() {
   const bool answerNo = !modeIs("dialog") && !modeIs("step5");
   closeOnSigusr1();
   if (modeIs("search")) QCoreApplication::instance()->installEventFilter(new CloseDuringSearch(QCoreApplication::instance()));
-  // Once the window is complete (what the start puts off until its first
-  // paint is done), choose the automatic search, as a user would.
+  // Once the window is made, choose the automatic search, as a user would.
   auto* ready = new QTimer(QCoreApplication::instance());
   ready->setInterval(10);
   QObject::connect(ready, &QTimer::timeout, ready, [ready, answerNo] {
-    if (frmMain == nullptr || TApplication::WorkWaiting()) return;
+    if (frmMain == nullptr) return;
     ready->stop();
     frmMain->rbAuto->SetChecked(true);
     frmMain->btSelectNext->Click();

@@ -17,6 +17,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -163,11 +164,10 @@ TEST(Startup, EndsWithTimersOffThreadSuspendedAndSharedStateInitial) {
   EXPECT_EQ(form->StatusBar1->PanelText(1), QStringLiteral("СОМ 3"));
 }
 
-// ---------------------------------------------------------------- what waits
+// ---------------------------------------------------------------- the window made at once
 
 // What a widget shows and where: the window made at once and the window the
-// start makes, with the hidden panels' work left until it has painted, must
-// end alike.
+// start shows must be alike.
 struct Look {
   QRect geometry;
   bool hidden = false;
@@ -232,14 +232,17 @@ void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& messa
   if (type == QtWarningMsg) warnings().append(message);
 }
 
-TEST(Startup, WhatWaitsForTheFirstPaintEndsAsTheWindowMadeAtOnce) {
+// The start's window, as its first paint shows it, is the window the tests
+// make (the window made at once), in every code and at the first launch:
+// nothing of it is left for after that paint.
+TEST(Startup, TheFirstPaintShowsTheWindowMadeAtOnce) {
   std::vector<std::optional<QByteArray>> settings = {std::nullopt};  // the first launch
   for (int code = 0; code < 13; ++code)
     settings.push_back(QByteArray("[General]\nLanguage=") + QByteArray::number(code) + '\n');
   for (const auto& text : settings) {
     SCOPED_TRACE(text ? text->toStdString() : std::string("first launch"));
-    std::map<QString, Look> atOnce, later;
-    std::vector<std::string> tabAtOnce, tabLater;
+    std::map<QString, Look> atOnce, started;
+    std::vector<std::string> tabAtOnce, tabStarted;
     {
       StartupRun run(text);
       TfrmMain* form = run.createWindow();
@@ -254,33 +257,40 @@ TEST(Startup, WhatWaitsForTheFirstPaintEndsAsTheWindowMadeAtOnce) {
       warnings().clear();
       const QtMessageHandler before = qInstallMessageHandler(keepWarning);
       ui::createMainFormForStart();
-      // Otherwise this would compare the window made at once with itself.
-      EXPECT_TRUE(TApplication::WorkWaiting());
-      // After a start with a stored language, the first window has only
-      // what it shows; the first launch's prompt needs the rest at once.
-      EXPECT_EQ(frmMain->edNumber == nullptr, text.has_value());
-      bool painted = false;
-      // Run shows the window and does what waits after its first paint.
-      QTimer poll;
-      QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (TApplication::WorkWaiting()) return;
-        painted = true;
-        later = looksOf(*frmMain);
-        tabLater = tabOrderOf(*frmMain);
-        QCoreApplication::quit();
-      });
-      poll.start(5);
+      // Run shows the window; it is looked at right after its first paint,
+      // before anything queued behind that paint can run (the application's
+      // filter sees the paint before any filter of the window).
+      struct FirstPaint : QObject {
+        std::function<void()> look;
+        bool seen = false;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+          if (watched == frmMain && event->type() == QEvent::Paint && !seen) {
+            seen = true;
+            QTimer::singleShot(0, [this] {
+              look();
+              QCoreApplication::quit();
+            });
+          }
+          return false;
+        }
+      } paint;
+      paint.look = [&] {
+        started = looksOf(*frmMain);
+        tabStarted = tabOrderOf(*frmMain);
+      };
+      qApp->installEventFilter(&paint);
       QTimer::singleShot(10000, [] { QCoreApplication::quit(); });
       Application->Run();
+      qApp->removeEventFilter(&paint);
       qInstallMessageHandler(before);
-      ASSERT_TRUE(painted) << "what waited was never done";
+      ASSERT_TRUE(paint.seen) << "the window never painted";
       EXPECT_TRUE(warnings().filter(QStringLiteral("layout pass")).isEmpty())
           << warnings().join(QLatin1Char('\n')).toStdString();
     }
-    EXPECT_EQ(tabLater, tabAtOnce);
-    ASSERT_EQ(later.size(), atOnce.size());
+    EXPECT_EQ(tabStarted, tabAtOnce);
+    ASSERT_EQ(started.size(), atOnce.size());
     for (const auto& [name, look] : atOnce) {
-      const Look& other = later.at(name);
+      const Look& other = started.at(name);
       EXPECT_EQ(other.geometry, look.geometry) << name.toStdString();
       EXPECT_EQ(other.font, look.font) << name.toStdString() << ": " << other.font.toString().toStdString()
                                        << " against " << look.font.toString().toStdString();
@@ -290,14 +300,14 @@ TEST(Startup, WhatWaitsForTheFirstPaintEndsAsTheWindowMadeAtOnce) {
   }
 }
 
-// A key pressed before the first paint must find the window complete.
-TEST(Startup, InputBeforeTheFirstPaintFindsWhatWaitedDone) {
+// A key pressed before the first paint finds the window complete: every
+// control made and every label measured.
+TEST(Startup, InputBeforeTheFirstPaintFindsTheWindowComplete) {
   StartupRun run(QByteArray("[General]\nLanguage=0\n"));
   ui::createMainFormForStart();
-  ASSERT_TRUE(TApplication::WorkWaiting());
 
   struct Watch : QObject {
-    bool painted = false, keyed = false, doneAtKey = false;
+    bool painted = false, keyed = false, completeAtKey = false;
     bool eventFilter(QObject* watched, QEvent* event) override {
       if (watched != frmMain) return false;
       if (event->type() == QEvent::Paint) painted = true;
@@ -305,7 +315,8 @@ TEST(Startup, InputBeforeTheFirstPaintFindsWhatWaitedDone) {
         keyed = true;
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
         QCoreApplication::sendEvent(frmMain, &key);
-        doneAtKey = !TApplication::WorkWaiting() && frmMain->edNumber != nullptr;
+        completeAtKey = TLabel::WaitingCount() == 0 && frmMain->edNumber != nullptr &&
+                        frmMain->btNextStep != nullptr;
       }
       return false;
     }
@@ -315,7 +326,7 @@ TEST(Startup, InputBeforeTheFirstPaintFindsWhatWaitedDone) {
   Application->Run();
   qApp->removeEventFilter(&watch);
   ASSERT_TRUE(watch.keyed);
-  EXPECT_TRUE(watch.doneAtKey);
+  EXPECT_TRUE(watch.completeAtKey);
 }
 
 // ---------------------------------------------------------------- Align rule

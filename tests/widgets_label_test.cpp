@@ -278,16 +278,15 @@ TEST_F(LabelTest, MeasuringThatWaitsEndsAsMeasuringAtOnce) {
          l.SetCaption(longText);
        }},
   };
-  enum class Way { AtOnce, ScopeEnd, Needed };
+  enum class Way { AtOnce, ScopeEnd };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QRect after[3], later[3];
-    for (Way way : {Way::AtOnce, Way::ScopeEnd, Way::Needed}) {
+    QRect after[2], later[2];
+    for (Way way : {Way::AtOnce, Way::ScopeEnd}) {
       TLabel* label = nullptr;
       {
         std::optional<TLabel::DeferredMeasuring> scope;
         if (way == Way::ScopeEnd) scope.emplace();
-        if (way == Way::Needed) scope.emplace(TLabel::DeferredMeasuring::Until::Needed);
         label = new TLabel(&form, "label");
         if (c.bounds) label->SetBounds(10, 20, 300, 40);
         label->Font().SetName(QStringLiteral("Tahoma"));
@@ -304,10 +303,8 @@ TEST_F(LabelTest, MeasuringThatWaitsEndsAsMeasuringAtOnce) {
       delete label;
     }
     EXPECT_EQ(TLabel::WaitingCount(), 0);
-    for (int i : {1, 2}) {
-      EXPECT_EQ(after[i], after[0]) << "way " << i;
-      EXPECT_EQ(later[i], later[0]) << "way " << i;
-    }
+    EXPECT_EQ(after[1], after[0]);
+    EXPECT_EQ(later[1], later[0]);
   }
 }
 

@@ -28,7 +28,7 @@ add_executable(bench_step ${CMAKE_CURRENT_LIST_DIR}/bench_step.cpp)
 target_link_libraries(bench_step PRIVATE vui vsim)
 
 # Start-up: the tool's entry routine and a plain Qt window, each reporting
-# its first paint, and the driver that starts them in turn.
+# its first paint and its idle loop, and the driver that starts them in turn.
 add_executable(bench_min_window ${CMAKE_CURRENT_LIST_DIR}/bench_min_window.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/bench_startup_probe.h)
 target_link_libraries(bench_min_window PRIVATE Qt6::Widgets)

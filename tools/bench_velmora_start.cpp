@@ -1,9 +1,14 @@
-// The tool's own entry routine with the first-paint probe of the start-up
-// benchmark. Its single-instance lock is kept in the working folder that
-// bench_startup made for the runs, not in the user's place, so a copy of the
-// tool the user has open (or a benchmark run beside it) does not refuse it.
+// The tool's own entry routine with the probe of the start-up benchmark.
+// With --click-at-paint or --click-at-idle the search choice is given a
+// click on "manual" and its button, right after the first paint or once the
+// loop is idle; the manual connection's panel showing is the answer.
+// Its single-instance lock is kept in the working folder that bench_startup
+// made for the runs, not in the user's place, so a copy of the tool the user
+// has open (or a benchmark run beside it) does not refuse it.
 
 #include <QDir>
+
+#include <cstring>
 
 #include "link/serial_port.h"
 #include "platform/instance_lock.h"
@@ -14,7 +19,14 @@
 int main(int argc, char** argv) {
   TApplication application(argc, argv);
   platform::InstanceLock::setFolderOverride(QDir::currentPath());
-  bench::installFirstPaintProbe(application);
+  bench::ClickPlan click;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--click-at-paint") == 0) click.when = bench::ClickPlan::When::AtFirstPaint;
+    if (std::strcmp(argv[i], "--click-at-idle") == 0) click.when = bench::ClickPlan::When::WhenIdle;
+  }
+  click.presses = {"rbManual", "btSelectNext"};
+  click.shows = "pnManual";
+  bench::installStartProbe(application, click);
   const int result = ui::runApplication();
   ui::stopPollingThread();
   ThePort->Close();

@@ -340,15 +340,13 @@ class TfrmMain : public TForm {
 
  private:
   void createControls();
-  void makeBehindControls();
+  void createPanelControls();
   void bindEvents();
 
   // The first poll of the sensor in hand got no reply to one of its reads:
   // its threshold, speed and model are not known yet. The live display
   // shows none of its readings and runs the poll again once it answers.
   bool firstPollPending_ = false;
-  // The controls makeBehindControls makes are there.
-  bool behindMade_ = false;
   bool sensorLeftNormal_ = false;
   // While EndAskedWhileHeld hands over the queue, the window's close is
   // kept, not carried out: the search's end carries it out.
@@ -444,8 +442,7 @@ void resetSharedState();
 // that tests can start the window again in the same process.
 void releaseStartupObjects();
 
-// Creates the main window as the start does: what only the panels hidden
-// at start need waits until Application->Run has painted the window.
+// Creates the main window as the start does, whole (Application->CreateForm).
 void createMainFormForStart();
 
 // The entry routine's steps on an existing application object: creates the

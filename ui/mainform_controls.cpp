@@ -174,11 +174,10 @@ const QStringList kSpeedItems{QStringLiteral(" 0,1...1"), QStringLiteral(" 0,1..
 
 }  // namespace
 
-// What the first window shows: the panels, the search choice on one of
-// them and the status bar. The controls on the other panels and the
-// window's prompt and search screen come with makeBehindControls, in the
-// order each parent had them made; the status bar comes before them, so
-// each parent's children stand in the same order both ways.
+// Every control of the window: the panels, the search choice on one of
+// them and the status bar, then the controls on the other panels and the
+// window's prompt and search screen (createPanelControls), each parent's
+// children in the order they always had.
 void TfrmMain::createControls() {
   SetCaption(lang::designWindowCaption());
   SetFont(tahoma(-11));
@@ -217,12 +216,11 @@ void TfrmMain::createControls() {
 
   btSelectNext->OnClick = std::bind_front(&TfrmMain::btSelectNextClick, this);
   StatusBar1->OnClick = std::bind_front(&TfrmMain::StatusBar1Click, this);
+  createPanelControls();
 }
 
-// The controls the first window does not show, with their events.
-void TfrmMain::makeBehindControls() {
-  if (behindMade_) return;
-  behindMade_ = true;
+// The controls behind the search choice, with their events.
+void TfrmMain::createPanelControls() {
 
   // ---- manual connection
   lbManualCOM = makeLabel(pnManual, "lbManualCOM", {304, 135, 6, 23}, black(-19));
@@ -469,9 +467,6 @@ void TfrmMain::makeBehindControls() {
   Timer4 = makeTimer(this, "Timer4", t.soundRearmMs);
 
   bindEvents();
-  // Made after the window's first paint, the edits get what a paint of the
-  // window gives them.
-  if (isVisible()) FormPaint(this);
 }
 
 void TfrmMain::bindEvents() {

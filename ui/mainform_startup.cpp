@@ -9,7 +9,6 @@
 
 #include "lang/language.h"
 #include "lang/layout.h"
-#include "lang/layout_form.h"
 #include "lang/slots.h"
 #include "link/device.h"
 #include "link/serial_port.h"
@@ -90,10 +89,6 @@ TfrmMain::TfrmMain(QWidget* owner) : TForm(owner, "frmMain") {
   // thread's displays) reaches it through frmMain, already during FormCreate.
   frmMain = this;
   createControls();
-  // The start's first window shows the search choice alone: the controls
-  // behind it are made once it has painted (FormCreate), unless the first
-  // launch's prompt needs them before.
-  if (!TApplication::PutOffUntilPainted::Active()) makeBehindControls();
 
   ui::createPollingThread();
   LevelScale = 3.0f / 190.0f;  // the float nearest 3/190, as every reader expects
@@ -133,30 +128,15 @@ void TfrmMain::FormCreate(TObject* /*Sender*/) {
     lbTres2->SetCaption(MsgThresholdHint);
   };
   if (QFileInfo(SettingsIni->FileName()).isFile()) {
-    // A later start: the stored language, then the search choice. The
-    // controls behind it are made, given their texts and laid out once the
-    // window is on screen, when the start puts that off: nothing of them
-    // shows before, and they and the search choice do not read each other's
-    // bounds.
+    // A later start: the stored language, then the search choice.
     LanguageIndex = SettingsIni->ReadInteger(kSection, kLanguageKey, 0);
     SetLanguage(LanguageIndex, this);
-    ApplyLayout(LanguageIndex, this, lang::LayoutPart::SearchChoice);
-    // The part that waits reads the window's outer size and its panels as
-    // they are now: once shown, a window manager may report another frame,
-    // and the search choice's panel takes the client area.
-    TApplication::WhenShown(this, [this, restingTexts, code = LanguageIndex, earlier = lang::earlierBounds(*this)] {
-      if (!behindMade_) {
-        makeBehindControls();
-        SetControlTexts(code, this);
-      }
-      ApplyLayout(code, this, lang::LayoutPart::Behind, earlier);
-      restingTexts();
-    });
+    ApplyLayout(LanguageIndex, this);
+    restingTexts();
     pnSelect->Show();
   } else {
     // The first launch: the English prompt and the list, centred on the
     // window's outer size; the choice goes on in cbLanguageChange.
-    makeBehindControls();
     lbLanguage->SetCaption(kFirstLaunchPrompt);
     lbLanguage->Show();
     cbLanguage->Show();
@@ -240,15 +220,7 @@ void releaseStartupObjects() {
   }
 }
 
-void createMainFormForStart() {
-  // The first window shows the search choice or the language prompt only.
-  // The labels and fonts of the panels hidden behind it wait until the
-  // window has painted (Run does them then), unless the layout pass reads
-  // them before: Qt loads a font for each size and style the controls are
-  // given, and measuring a caption needs its font.
-  const TApplication::PutOffUntilPainted later;
-  Application->CreateForm(frmMain);
-}
+void createMainFormForStart() { Application->CreateForm(frmMain); }
 
 int runApplication() {
   try {
