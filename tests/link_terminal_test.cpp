@@ -127,6 +127,23 @@ std::map<std::string, Tried> triedFromTheTerminal(const std::string& terminal,
   return triedBy(args);
 }
 
+// A name tried, and what the holder must say of it.
+struct TriedRow {
+  const char* what;
+  std::string name;
+  const char* verdict;
+  const char* touch;
+};
+
+void expectSaid(const std::map<std::string, Tried>& said, const std::vector<TriedRow>& rows) {
+  for (const TriedRow& r : rows) {
+    const auto it = said.find(r.name);
+    ASSERT_NE(it, said.end()) << r.what << ": no answer";
+    EXPECT_EQ(it->second.verdict, r.verdict) << r.what;
+    EXPECT_EQ(it->second.touch, r.touch) << r.what;
+  }
+}
+
 } // namespace
 
 TEST(OwnTerminal, TheConsolesAreKnownByTheirDeviceNumbers) {
@@ -157,23 +174,12 @@ TEST(OwnTerminal, TheControllingTerminalIsRefusedUnderEveryName) {
   const std::map<std::string, Tried> said =
       triedFromTheTerminal(terminal.slave(), {"/dev/tty", terminal.slave(), link.path(), other.slavePath()});
   // Only the open line tells whether it is the caller's controlling one.
-  const struct {
-    const char* what;
-    std::string name;
-    const char* verdict;
-    const char* touch;
-  } rows[] = {
-      {"/dev/tty", "/dev/tty", "refused", "untouched"},
-      {"the terminal's own name", terminal.slave(), "refused", "opened"},
-      {"a link to the terminal", link.path(), "refused", "opened"},
-      {"another pseudo-terminal", other.slavePath(), "held", "opened"},
-  };
-  for (const auto& r : rows) {
-    const auto it = said.find(r.name);
-    ASSERT_NE(it, said.end()) << r.what << ": no answer";
-    EXPECT_EQ(it->second.verdict, r.verdict) << r.what;
-    EXPECT_EQ(it->second.touch, r.touch) << r.what;
-  }
+  expectSaid(said, {
+                       {"/dev/tty", "/dev/tty", "refused", "untouched"},
+                       {"the terminal's own name", terminal.slave(), "refused", "opened"},
+                       {"a link to the terminal", link.path(), "refused", "opened"},
+                       {"another pseudo-terminal", other.slavePath(), "held", "opened"},
+                   });
   EXPECT_EQ(terminal.written(), "") << "requests were written onto the user's terminal";
   EXPECT_EQ(termiosDifference(terminal.settings(), before), "") << "the user's terminal was changed";
   EXPECT_TRUE(other.waitForFrames(1, 2s)) << "the other line did not get its request";
@@ -186,12 +192,7 @@ TEST(OwnTerminal, TheControllingTerminalIsRefusedUnderEveryName) {
 TEST(NotATerminal, ADeviceOfAnotherKindIsNeverOpened) {
   sim::SimulatedLine line(sensor5());
   const DeviceLink toNull("/dev/null");
-  const struct {
-    const char* what;
-    std::string name;
-    const char* verdict;
-    const char* touch;
-  } rows[] = {
+  const std::vector<TriedRow> rows = {
       {"/dev/null", "/dev/null", "refused", "untouched"},
       {"/dev/zero", "/dev/zero", "refused", "untouched"},
       {"/dev/full, another device of the memory driver", "/dev/full", "refused", "untouched"},
@@ -203,13 +204,7 @@ TEST(NotATerminal, ADeviceOfAnotherKindIsNeverOpened) {
   std::vector<std::string> args{"try"};
   for (const auto& r : rows)
     args.push_back(r.name);
-  const std::map<std::string, Tried> said = triedBy(args);
-  for (const auto& r : rows) {
-    const auto it = said.find(r.name);
-    ASSERT_NE(it, said.end()) << r.what << ": no answer";
-    EXPECT_EQ(it->second.verdict, r.verdict) << r.what;
-    EXPECT_EQ(it->second.touch, r.touch) << r.what;
-  }
+  expectSaid(triedBy(args), rows);
 }
 
 // Only a character device that the system counts as a terminal line is
