@@ -86,13 +86,6 @@ void clearFinishNotice(TfrmMain& m) {
   setFinishNotice(m, false);
 }
 
-// Set once the sensor in hand has reached the adjustment step: from then on
-// it may be out of normal mode, and it must be brought back before another
-// sensor takes its place or the tool ends, or it would stay there with
-// nobody watching it.
-bool sensorMayBeOutOfNormal(const TfrmMain& m) { return m.SensorLeftNormal(); }
-void setSensorMayBeOutOfNormal(TfrmMain& m, bool may) { m.SetSensorLeftNormal(may); }
-
 // Set on the window while the letter step has no letter of the sensor in
 // hand to show: the read that brings it went unanswered, or the sensor fell
 // silent on the step. The step then shows the lost link and no letter, and
@@ -303,7 +296,9 @@ void moveTo(TfrmMain& m, int from, int to) {
     m.lbStepSpeed2->Hide();
     applySpeedRule(m.cbStepSpeed, device.speedCode);
   }
-  if (to == 5) setSensorMayBeOutOfNormal(m, true);
+  // From the adjustment step on the sensor may be out of normal mode: it is
+  // brought back before another sensor takes its place or the tool ends.
+  if (to == 5) m.SetSensorLeftNormal(true);
   if (kSteps[to].greenOnArrival) m.shStatus->Brush().SetColor(clGreen);
   if (back && (to == 4 || (to == 1 && NumberChangeFirst == 1))) m.lbStatus->SetCaption(QString());
 
@@ -324,7 +319,7 @@ bool finish(TfrmMain& m) {
     showNotBackToNormal(m);
     return false;
   }
-  setSensorMayBeOutOfNormal(m, false);
+  m.SetSensorLeftNormal(false);
 
   m.Timer_ReqID->SetEnabled(true);
   ShowMessage(MsgSetupComplete);
@@ -393,7 +388,7 @@ void TfrmMain::btBackClick(TObject* /*Sender*/) { stepClick(*this, false); }
 void TfrmMain::cbStepAddressChange(TObject* /*Sender*/) {
   if (cbStepAddress->ItemIndex() < 0) return;
   clearFinishNotice(*this);
-  if (sensorMayBeOutOfNormal(*this)) {
+  if (SensorLeftNormal()) {
     if (!backToNormal(false)) {
       // The sensor stays the one in hand, and the list says so.
       const int held = TheDevice->address;
@@ -402,7 +397,7 @@ void TfrmMain::cbStepAddressChange(TObject* /*Sender*/) {
       showNotBackToNormal(*this);
       return;
     }
-    setSensorMayBeOutOfNormal(*this, false);
+    SetSensorLeftNormal(false);
   }
   SwitchSensor(cbStepAddress, cbAddress);
 }
