@@ -242,7 +242,7 @@ TEST(SoundModuleLoading, AModuleOthersCouldChangeIsRefused) {
     void (*change)(const QString& folder);
     const char* said;  // the end of the line, after the file or folder named
     bool folder;       // the folder is named, not the module
-    bool onlyAsRoot;   // only root can give a file away
+    bool onlyAsRoot;   // only root can give a file away, or has no group of its own
   } rows[] = {
       {"a symbolic link to a module",
        [](const QString& f) {
@@ -253,6 +253,10 @@ TEST(SoundModuleLoading, AModuleOthersCouldChangeIsRefused) {
       {"a module any user may write",
        [](const QString& f) { ::chmod(QFile::encodeName(f + QStringLiteral("/velmora_sound.so")).constData(), 0666); },
        "not taken, any user may write it", false, false},
+      // Root has no private group; a user's own may write the user's files.
+      {"a module its group may write",
+       [](const QString& f) { ::chmod(QFile::encodeName(f + QStringLiteral("/velmora_sound.so")).constData(), 0775); },
+       "not taken, its group may write it", false, true},
       {"a folder any user may write",
        [](const QString& f) { ::chmod(QFile::encodeName(f).constData(), 0777); },
        "not taken, any user may write it", true, false},
@@ -264,7 +268,7 @@ TEST(SoundModuleLoading, AModuleOthersCouldChangeIsRefused) {
        "not taken, belongs to neither the user nor root", false, true},
   };
   for (const auto& r : rows) {
-    if (r.onlyAsRoot && !root) continue;  // nothing else can give a file away
+    if (r.onlyAsRoot && !root) continue;
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("run"));
     ASSERT_TRUE(makeRunFolder(folder)) << r.what;
