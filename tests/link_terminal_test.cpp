@@ -129,11 +129,12 @@ HolderOutput runHolder(std::vector<std::string> args, bool unprivileged = false)
   for (auto& a : args)
     argv.push_back(a.data());
   argv.push_back(nullptr);
+  const int errFd = ::fileno(err);
   // Only calls that are safe after a fork run in the child.
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(out[1], STDOUT_FILENO);
-    ::dup2(::fileno(err), STDERR_FILENO);
+    ::dup2(errFd, STDERR_FILENO);
     if (drop && (::setgroups(0, nullptr) != 0 || ::setresgid(kUnprivileged, kUnprivileged, kUnprivileged) != 0 ||
                  ::setresuid(kUnprivileged, kUnprivileged, kUnprivileged) != 0))
       ::_exit(3);
