@@ -2,6 +2,11 @@
 
 #include "link/line_settings.h"
 
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
+
 const int BaudRates[BaudRateCount] = {1200, 2400, 4800, 9600, 19200};
 
 SerialPort* ThePort = new SerialPort;
@@ -74,10 +79,35 @@ int SerialPort::Configure(const PortSettings& settings) {
   return 0;
 }
 
+namespace {
+
+// A refused port says why on standard error, once a run for each port and
+// reason, however often the search or the reopen tries it again. A device
+// missing while the port is lost is no news: the loss is on the screen, and
+// the name comes back with the device.
+void sayRefused(const std::string& path, const platform::SerialRefusal& why, bool reopening) {
+  if (path.empty() || (reopening && why.reason == platform::OpenRefusal::Missing))
+    return;
+  const std::string line = platform::refusalText(path, why);
+  static std::mutex lock;
+  static std::set<std::string> said;
+  std::lock_guard guard(lock);
+  if (line.empty() || !said.insert(line).second)
+    return;
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
+
+} // namespace
+
 int SerialPort::openConfigured() {
-  const int fd = platform::serialOpenExclusive(portName.c_str());
-  if (fd < 0)
+  platform::SerialRefusal why;
+  const int fd = platform::serialOpenExclusive(portName.c_str(), &why);
+  if (fd < 0) {
+    // Only a reopen runs while the port is lost.
+    sayRefused(portName, why, lost.load());
     return -1;
+  }
   // A line that refuses a setting stays open with what it keeps; the
   // exchanges then fail or succeed on their own.
   platform::serialSetLine(fd, lineSettingsFor(baudIndex, parity, stopBits));

@@ -9,11 +9,14 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -174,9 +177,51 @@ int baudOf(speed_t speed) {
   default: return 0;
   }
 }
-int serialOpenExclusive(const char* path) {
+namespace {
+
+// The device's group when its members may read and write it and it has a
+// name: the group a user joins to use the device.
+std::string usersGroupOf(const struct stat& st) {
+  if ((st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
+    return {};
+  group entry {};
+  group* found = nullptr;
+  char buffer[4096];
+  if (::getgrgid_r(st.st_gid, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr ||
+      found->gr_name == nullptr)
+    return {};
+  return found->gr_name;
+}
+
+int refused(SerialRefusal* why, OpenRefusal reason, int error = 0, std::string group = {}) {
+  if (why != nullptr)
+    *why = {reason, error, std::move(group)};
+  return -1;
+}
+
+// Why an open of the judged node failed.
+int refusedOpen(SerialRefusal* why, int error, const struct stat& named) {
+  switch (error) {
+  case EACCES:
+  case EPERM: return refused(why, OpenRefusal::NoPermission, error, usersGroupOf(named));
+  // Without privilege the system refuses a terminal in exclusive mode.
+  case EBUSY: return refused(why, OpenRefusal::Exclusive, error);
+  case ENOENT: {
+    // The node is held by its descriptor, so only the way to it is missing.
+    struct stat procFds {};
+    if (::stat("/proc/self/fd", &procFds) != 0)
+      return refused(why, OpenRefusal::NoProc, error);
+    return refused(why, OpenRefusal::Missing, error);
+  }
+  default: return refused(why, OpenRefusal::Failed, error);
+  }
+}
+
+} // namespace
+
+int serialOpenExclusive(const char* path, SerialRefusal* why) {
   if (path == nullptr || *path == '\0')
-    return -1;
+    return refused(why, OpenRefusal::Missing, ENOENT);
   // Only a terminal is a serial line. Anything else named as a port (a
   // file, a disk, a FIFO, a device of another kind) is refused untouched:
   // requests would overwrite its bytes, and for a device the open alone can
@@ -185,15 +230,27 @@ int serialOpenExclusive(const char* path) {
   // names it (O_PATH runs no driver's open), and the line is then opened
   // through that descriptor, not the name: a name changed in between
   // cannot slip another device in. The look at the open line checks that
-  // it is still the node judged.
+  // it is still the node judged. There is no other way to open what a
+  // descriptor names: an open of the name after the judgement, checked
+  // afterwards, would already have run the open of whatever the name led
+  // to by then. So without /proc no line opens.
   const int node = ::open(path, O_PATH | O_CLOEXEC);
-  if (node < 0)
-    return -1;
+  if (node < 0) {
+    const int error = errno;
+    if (error == ENOENT || error == ENOTDIR)
+      return refused(why, OpenRefusal::Missing, error);
+    return refused(why, error == EACCES ? OpenRefusal::NoPermission : OpenRefusal::Failed, error);
+  }
   struct stat named {};
-  if (::fstat(node, &named) != 0 || !S_ISCHR(named.st_mode) || !isTerminalDevice(named.st_rdev) ||
-      isConsoleDevice(named.st_rdev)) {
+  if (::fstat(node, &named) != 0) {
+    const int error = errno;
     ::close(node);
-    return -1;
+    return refused(why, OpenRefusal::Failed, error);
+  }
+  if (!S_ISCHR(named.st_mode) || !isTerminalDevice(named.st_rdev) || isConsoleDevice(named.st_rdev)) {
+    ::close(node);
+    return refused(why, S_ISCHR(named.st_mode) && isConsoleDevice(named.st_rdev) ? OpenRefusal::OwnTerminal
+                                                                                  : OpenRefusal::NotATerminal);
   }
   char byNode[32];
   std::snprintf(byNode, sizeof byNode, "/proc/self/fd/%d", node);
@@ -201,20 +258,29 @@ int serialOpenExclusive(const char* path) {
   // every wait goes through poll with a deadline. Without privilege the
   // system itself refuses a line in exclusive mode here.
   const int fd = ::open(byNode, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  const int openError = errno;
   ::close(node);
   if (fd < 0)
-    return -1;
+    return refusedOpen(why, openError, named);
   struct stat opened {};
   termios tio{};
   if (::fstat(fd, &opened) != 0 || !S_ISCHR(opened.st_mode) || opened.st_rdev != named.st_rdev ||
-      opened.st_dev != named.st_dev || opened.st_ino != named.st_ino || ::tcgetattr(fd, &tio) != 0 ||
-      isControllingTerminal(fd)) {
+      opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) {
     ::close(fd);
-    return -1;
+    return refused(why, OpenRefusal::Failed);
+  }
+  if (::tcgetattr(fd, &tio) != 0) {
+    ::close(fd);
+    return refused(why, OpenRefusal::NotATerminal);
+  }
+  if (isControllingTerminal(fd)) {
+    ::close(fd);
+    return refused(why, OpenRefusal::OwnTerminal);
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
     ::close(fd);
-    return -1;
+    return refused(why, error == EWOULDBLOCK ? OpenRefusal::Held : OpenRefusal::Failed, error);
   }
 
   // The exclusive mode belongs to the terminal and outlives a program that
@@ -235,7 +301,7 @@ int serialOpenExclusive(const char* path) {
     if (wasExclusive == 0)
       ioctl(fd, TIOCNXCL);
     ::close(fd);
-    return -1;
+    return refused(why, holders == DeviceHolders::Present ? OpenRefusal::Held : OpenRefusal::Exclusive);
   }
   // A line whose settings could not be kept for the close is not taken:
   // it would be left changed.
@@ -243,9 +309,36 @@ int serialOpenExclusive(const char* path) {
     if (wasExclusive == 0)
       ioctl(fd, TIOCNXCL);
     ::close(fd);
-    return -1;
+    return refused(why, OpenRefusal::Failed, EMFILE);
   }
+  if (why != nullptr)
+    *why = {};
   return fd;
+}
+
+std::string refusalText(const std::string& path, const SerialRefusal& why) {
+  std::string reason;
+  switch (why.reason) {
+  case OpenRefusal::None: return {};
+  case OpenRefusal::Missing: reason = "no such device"; break;
+  case OpenRefusal::NoPermission:
+    reason = "no permission";
+    if (!why.group.empty())
+      reason += "; the device's group is " + why.group + ": join it (on Debian: sudo adduser $USER " + why.group +
+                "), then log in again";
+    break;
+  case OpenRefusal::Held: reason = "held by another program"; break;
+  case OpenRefusal::Exclusive: reason = "in exclusive use by another program"; break;
+  case OpenRefusal::NotATerminal: reason = "not a terminal line"; break;
+  case OpenRefusal::OwnTerminal:
+    reason = "one of the user's own terminals (a console, or the terminal the tool was started from)";
+    break;
+  case OpenRefusal::NoProc: reason = "/proc is not mounted, and a port is opened only through it"; break;
+  case OpenRefusal::Failed:
+    reason = why.error != 0 ? std::strerror(why.error) : "the device changed while it was opened";
+    break;
+  }
+  return "velmora: port " + path + " not opened: " + reason;
 }
 
 void serialClose(int fd) {

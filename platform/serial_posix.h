@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include <sys/types.h>
 #include <termios.h>
@@ -31,8 +32,35 @@ struct LineSettings {
 // being opened, and so are the user's own terminals: /dev/tty, the console
 // and the virtual consoles unopened, this process's controlling terminal
 // (under any name) once open shows it to be that. The line's settings at
-// the open are kept for the close. -1 on failure.
-int serialOpenExclusive(const char* path);
+// the open are kept for the close. -1 on failure, with the reason in `why`
+// when given.
+//
+// The line is opened through /proc/self/fd, the one way to open the very
+// node judged; without /proc mounted no line opens (NoProc).
+enum class OpenRefusal {
+  None,
+  Missing,      // nothing under the name
+  NoPermission, // the user may not open the device
+  Held,         // another program has the line open or holds its lock
+  Exclusive,    // in exclusive mode, and whoever set it cannot be seen
+  NotATerminal, // anything but a terminal line
+  OwnTerminal,  // /dev/tty, a console, this process's controlling terminal
+  NoProc,       // /proc is not mounted
+  Failed,       // anything else: `error` holds the system's error number
+};
+
+struct SerialRefusal {
+  OpenRefusal reason = OpenRefusal::None;
+  int error = 0;     // for Failed; 0 when the node changed during the open
+  std::string group; // for NoPermission: the device's group, when it has a
+                     // name and its members may use the device
+};
+
+int serialOpenExclusive(const char* path, SerialRefusal* why = nullptr);
+
+// What a refusal says to the user, in one line without its end: the path
+// and the reason, with the way in for a device of a group.
+std::string refusalText(const std::string& path, const SerialRefusal& why);
 
 // Whether a character device number is a terminal line: one that the
 // system files in its tty class (/sys/dev/char/MAJOR:MINOR/subsystem), or

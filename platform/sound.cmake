@@ -4,7 +4,8 @@
 # run that never sounds does not load or map any of it. The module is built
 # into the run folder, beside the tool, the only folder the tool loads it
 # from; a program of the build's own that plays from another folder gets a
-# link to the module beside it (velmora_sound_link_in).
+# copy of the module beside it (velmora_sound_copy_in): the loader takes no
+# link.
 find_package(Qt6 REQUIRED COMPONENTS Multimedia)
 add_library(velmora_sound MODULE
   ${CMAKE_CURRENT_LIST_DIR}/sound_module.h ${CMAKE_CURRENT_LIST_DIR}/sound_module.cpp
@@ -23,11 +24,13 @@ target_link_libraries(vsound PUBLIC Qt6::Core Qt6::Widgets ${CMAKE_DL_LIBS})
 # Whatever links vsound can play: the module is built with it.
 add_dependencies(vsound velmora_sound)
 
-# A link to the module in `folder` (a build folder of test programs), made
-# by the target `name`.
-function(velmora_sound_link_in folder name)
+# A copy of the module in `folder` (a build folder of test programs), made
+# again by the target `name` whenever the module is built anew.
+function(velmora_sound_copy_in folder name)
   add_custom_command(OUTPUT ${folder}/velmora_sound.so
-    COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:velmora_sound> ${folder}/velmora_sound.so
+    # A link left there by an older build would be copied through.
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${folder}/velmora_sound.so
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:velmora_sound> ${folder}/velmora_sound.so
     DEPENDS velmora_sound
     VERBATIM)
   add_custom_target(${name} DEPENDS ${folder}/velmora_sound.so)

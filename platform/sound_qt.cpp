@@ -1,10 +1,17 @@
 #include "platform/sound_qt.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <limits.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include <QApplication>
 #include <QByteArray>
@@ -22,42 +29,142 @@ struct SoundModule {
   PlayFn play = nullptr;
 };
 
-// The folder of the running binary as the kernel knows it. argv[0] and the
-// working directory say where the tool was started from, not where it lies,
-// and a build folder may since have passed into other hands: a library
-// loaded from any of them would run inside the tool. Only the module beside
-// the binary itself is taken.
-QByteArray binaryFolder() {
-  char path[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
-  if (n <= 0 || n == ssize_t(sizeof path)) return {};
-  const QByteArray exe(path, n);
-  const qsizetype slash = exe.lastIndexOf('/');
-  return slash < 0 ? QByteArray() : exe.left(slash + 1);
+constexpr const char* kModuleName = "velmora_sound.so";
+
+// The folder of the running binary, as the kernel named it when the process
+// started, held open from then on. The module is loaded at the first alarm,
+// possibly hours later; by then the folder's name may lead somewhere else (a
+// build folder under /tmp removed and made again by another user), while
+// this descriptor still reaches the folder the tool was started from. argv[0]
+// and the working directory say where the tool was started from, not where
+// it lies, so neither is used.
+struct StartFolder {
+  int fd = -1;
+  std::string path;   // with its trailing slash, for the messages
+  std::string error;  // why there is none, when fd is -1
+};
+
+StartFolder takeStartFolder() {
+  StartFolder folder;
+  char exe[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe);
+  if (n <= 0 || n == ssize_t(sizeof exe)) {
+    folder.error = "the folder of the binary is unknown (it is read from /proc, which is not mounted)";
+    return folder;
+  }
+  const std::string binary(exe, std::size_t(n));
+  const std::size_t slash = binary.rfind('/');
+  if (slash == std::string::npos) {
+    folder.error = "the folder of the binary is unknown";
+    return folder;
+  }
+  folder.path = binary.substr(0, slash + 1);
+  const int fd = ::open(folder.path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  // The folder opened must be the one that holds the binary running: its
+  // name could have changed hands between the start and this look too.
+  struct stat running {}, there {};
+  if (fd < 0 || ::stat("/proc/self/exe", &running) != 0 ||
+      ::fstatat(fd, binary.c_str() + slash + 1, &there, AT_SYMLINK_NOFOLLOW) != 0 ||
+      running.st_dev != there.st_dev || running.st_ino != there.st_ino) {
+    if (fd >= 0) ::close(fd);
+    folder.error = folder.path + ": no longer the folder of the binary";
+    return folder;
+  }
+  folder.fd = fd;
+  return folder;
+}
+
+// Taken while the process starts, before main.
+const StartFolder gStartFolder = takeStartFolder();
+
+// The group is the user's private one: named as the user, the user's own
+// group, with no member listed but the user. A umask of 002 makes every
+// file the user writes writable by that group, and nobody else is in it.
+bool isPrivateGroupOfUser(gid_t gid) {
+  const uid_t uid = ::geteuid();
+  if (uid == 0 || gid != ::getegid()) return false;
+  const passwd* user = ::getpwuid(uid);
+  const group* grp = ::getgrgid(gid);
+  if (user == nullptr || grp == nullptr || std::strcmp(user->pw_name, grp->gr_name) != 0) return false;
+  for (char** member = grp->gr_mem; *member != nullptr; ++member) {
+    if (std::strcmp(*member, user->pw_name) != 0) return false;
+  }
+  return true;
+}
+
+// Why code in this file or folder could be another user's, or empty when it
+// cannot: it belongs to the user or to root and nobody else may write it.
+std::string untrusted(const struct stat& st) {
+  if (st.st_uid != ::geteuid() && st.st_uid != 0) return "belongs to neither the user nor root";
+  if ((st.st_mode & S_IWOTH) != 0) return "any user may write it";
+  if ((st.st_mode & S_IWGRP) != 0 && !isPrivateGroupOfUser(st.st_gid)) return "its group may write it";
+  return {};
+}
+
+// Loads the module from the folder taken at the start; on failure, `error`
+// says why and where it looked.
+SoundModule load(std::string& error) {
+  SoundModule m;
+  if (gStartFolder.fd < 0) {
+    error = gStartFolder.error;
+    return m;
+  }
+  const std::string where = gStartFolder.path + kModuleName;
+  struct stat st {};
+  if (::fstat(gStartFolder.fd, &st) != 0) {
+    error = gStartFolder.path + ": " + std::strerror(errno);
+    return m;
+  }
+  if (const std::string why = untrusted(st); !why.empty()) {
+    error = gStartFolder.path + ": not taken, " + why;
+    return m;
+  }
+  // The module file itself, not a link (which could lead anywhere), opened
+  // without blocking so that a FIFO under its name cannot hold the alarm.
+  const int fd = ::openat(gStartFolder.fd, kModuleName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = where + ": " + (errno == ELOOP ? std::string("a symbolic link, not taken") : std::strerror(errno));
+    return m;
+  }
+  std::string why;
+  if (::fstat(fd, &st) != 0)
+    why = std::strerror(errno);
+  else if (!S_ISREG(st.st_mode))
+    why = "not a regular file";
+  else if (const std::string not_ours = untrusted(st); !not_ours.empty())
+    why = "not taken, " + not_ours;
+  if (!why.empty()) {
+    ::close(fd);
+    error = where + ": " + why;
+    return m;
+  }
+  // The loader takes a name, so the file checked is named through its own
+  // descriptor: no later change under its name reaches what is loaded.
+  // Without /proc the name does not exist and nothing is loaded.
+  const std::string byFd = "/proc/self/fd/" + std::to_string(fd);
+  // Kept loaded until the process ends: the sound playing and its
+  // connections live in it.
+  void* handle = dlopen(byFd.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ::close(fd);
+  if (handle == nullptr) {
+    const char* text = dlerror();
+    error = where + ": " + (::access("/proc/self/fd", F_OK) != 0 ? std::string("not loaded, /proc is not mounted")
+                                                                : std::string(text != nullptr ? text : "not loaded"));
+    return m;
+  }
+  m.playable = reinterpret_cast<PlayFn>(dlsym(handle, "velmora_sound_playable"));
+  m.play = reinterpret_cast<PlayFn>(dlsym(handle, "velmora_sound_play"));
+  if (m.playable != nullptr && m.play != nullptr) return m;
+  error = where + ": not a sound module of this tool";
+  return {};
 }
 
 const SoundModule& module() {
   static const SoundModule loaded = [] {
-    SoundModule m;
-    const QByteArray folder = binaryFolder();
-    QByteArray error = "the folder of the binary is unknown";
-    if (!folder.isEmpty()) {
-      const QByteArray path = folder + "velmora_sound.so";
-      // Kept loaded until the process ends: the sound playing and its
-      // connections live in it.
-      void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-      if (handle == nullptr) {
-        error = dlerror();
-      } else {
-        m.playable = reinterpret_cast<PlayFn>(dlsym(handle, "velmora_sound_playable"));
-        m.play = reinterpret_cast<PlayFn>(dlsym(handle, "velmora_sound_play"));
-        if (m.playable != nullptr && m.play != nullptr) return m;
-        m = {};
-        error = path + ": not a sound module of this tool";
-      }
-    }
+    std::string error;
+    const SoundModule m = load(error);
     // Said once: without the module every alarm is the system beep.
-    std::fprintf(stderr, "velmora: no sound module, alarms beep instead: %s\n", error.constData());
+    if (m.play == nullptr) std::fprintf(stderr, "velmora: no sound module, alarms beep instead: %s\n", error.c_str());
     return m;
   }();
   return loaded;

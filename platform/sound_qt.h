@@ -3,7 +3,10 @@
 // asynchronously. One sound at a time, played on the user-interface thread.
 // The player itself is the module velmora_sound.so beside the binary (and
 // nowhere else), loaded at the first call: until then no sound library is
-// mapped. Without the module every alarm is the system beep (said once on
+// mapped. The folder is the one the binary lay in when the process started,
+// held open since; the module must be a regular file there, and the file
+// and the folder the user's or root's with nobody else allowed to write
+// them. Without such a module every alarm is the system beep (said once on
 // standard error).
 
 class QString;

@@ -23,6 +23,12 @@
 //     the same, in a session of its own with the terminal PATH as its
 //     controlling terminal, as a shell in a terminal window has it, so the
 //     names are tried as by the tool started from that terminal.
+//
+//   link_line_holder noproc NAME...
+//     the same as try, in a mount namespace of its own with an empty
+//     tmpfs over /proc, as on a system where /proc is not mounted. Prints
+//     "no mount namespace" and the reason instead when the system lets the
+//     user make none.
 
 #include "link/serial_port.h"
 
@@ -33,7 +39,11 @@
 #include <utility>
 #include <vector>
 
+#include <cerrno>
+
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -147,15 +157,55 @@ int asControllingTerminal(const char* terminal, int count, char** names) {
   return tryEach(count, names);
 }
 
+bool writeFile(const char* path, const std::string& text) {
+  const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  return ok;
+}
+
+// A mount namespace of its own: as root at once, otherwise inside a user
+// namespace that maps the user to itself, so the line's node keeps its
+// owner. Mounts made here never reach the rest of the system.
+const char* enterMountNamespace() {
+  if (::unshare(CLONE_NEWNS) != 0) {
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+      return "unshare";
+    if (!writeFile("/proc/self/setgroups", "deny") ||
+        !writeFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+        !writeFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
+      return "the user namespace's maps";
+  }
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return "making the mounts private";
+  if (::mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+    return "a tmpfs over /proc";
+  return nullptr;
+}
+
+int withoutProc(int count, char** names) {
+  if (const char* failed = enterMountNamespace()) {
+    std::printf("no mount namespace: %s: %s\n", failed, std::strerror(errno));
+    return 0;
+  }
+  return tryEach(count, names);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "noproc") == 0)
+    return withoutProc(argc - 2, argv + 2);
   if (argc >= 3 && std::strcmp(argv[1], "ctty") == 0)
     return asControllingTerminal(argv[2], argc - 3, argv + 3);
   if (argc >= 2 && std::strcmp(argv[1], "try") == 0)
     return tryEach(argc - 2, argv + 2);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: link_line_holder port|plain|flock|exclusive PATH | try NAME... | ctty PATH NAME...\n");
+    std::fprintf(stderr, "usage: link_line_holder port|plain|flock|exclusive PATH | try NAME... | ctty PATH NAME... | noproc NAME...\n");
     return 2;
   }
   const std::string mode = argv[1];

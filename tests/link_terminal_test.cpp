@@ -2,7 +2,8 @@
 // port: a device of another kind is refused without being opened; /dev/tty,
 // the consoles and the tool's controlling terminal under any name are
 // refused with nothing written to them or set on them; every line the port
-// opened gets its settings back when it is closed.
+// opened gets its settings back when it is closed; a refused port says why
+// on standard error, once a run.
 
 #include "link_support.h"
 #include "platform/serial_posix.h"
@@ -10,12 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <grp.h>
 #include <map>
-#include <spawn.h>
 #include <sstream>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -77,26 +82,68 @@ struct Tried {
   std::string touch; // "opened" or "untouched"
 };
 
-// Runs link_line_holder with `args` (its mode, then what the mode takes)
-// and returns what it said of each name.
-std::map<std::string, Tried> triedBy(std::vector<std::string> args) {
-  int out[2];
-  if (::pipe2(out, O_CLOEXEC) != 0)
-    return {};
+// What link_line_holder printed: its standard output, and the lines of its
+// standard error.
+struct HolderOutput {
+  std::string out;
+  std::vector<std::string> errLines;
+};
+
+// A user other than root to drop to: the one a test runs as when it is not
+// root, "nobody" (65534) otherwise.
+constexpr uid_t kUnprivileged = 65534;
+
+// Runs link_line_holder with `args` (its mode, then what the mode takes).
+// With `unprivileged`, a root test runs it as kUnprivileged in no group,
+// from a copy that user may start (the build folder may be closed to it).
+HolderOutput runHolder(std::vector<std::string> args, bool unprivileged = false) {
+  const bool drop = unprivileged && ::geteuid() == 0;
   std::string program = LINE_HOLDER_PROGRAM;
+  std::string copyFolder;
+  if (drop) {
+    char folder[] = "/tmp/line-holder-XXXXXX";
+    if (::mkdtemp(folder) == nullptr)
+      return {};
+    copyFolder = folder;
+    const std::string copy = copyFolder + "/link_line_holder";
+    std::error_code failed;
+    std::filesystem::copy_file(program, copy, failed);
+    if (failed || ::chmod(folder, 0755) != 0 || ::chmod(copy.c_str(), 0755) != 0)
+      return {};
+    program = copy;
+  }
+  const auto cleanUp = [&copyFolder] {
+    std::error_code ignored;
+    if (!copyFolder.empty())
+      std::filesystem::remove_all(copyFolder, ignored);
+  };
+  int out[2];
+  FILE* err = std::tmpfile();
+  if (err == nullptr || ::pipe2(out, O_CLOEXEC) != 0) {
+    if (err != nullptr)
+      std::fclose(err);
+    cleanUp();
+    return {};
+  }
   std::vector<char*> argv{program.data()};
   for (auto& a : args)
     argv.push_back(a.data());
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const int errFd = ::fileno(err);
+  // Only calls that are safe after a fork run in the child.
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(errFd, STDERR_FILENO);
+    if (drop && (::setgroups(0, nullptr) != 0 || ::setresgid(kUnprivileged, kUnprivileged, kUnprivileged) != 0 ||
+                 ::setresuid(kUnprivileged, kUnprivileged, kUnprivileged) != 0))
+      ::_exit(3);
+    ::execve(program.c_str(), argv.data(), environ);
+    ::_exit(3);
+  }
   ::close(out[1]);
-  std::string text;
-  if (spawned == 0) {
+  HolderOutput said;
+  if (pid > 0) {
     for (;;) {
       pollfd p{out[0], POLLIN, 0};
       if (::poll(&p, 1, 20000) <= 0)
@@ -105,12 +152,26 @@ std::map<std::string, Tried> triedBy(std::vector<std::string> args) {
       const ssize_t n = ::read(out[0], buf, sizeof buf);
       if (n <= 0)
         break;
-      text.append(buf, static_cast<std::size_t>(n));
+      said.out.append(buf, static_cast<std::size_t>(n));
     }
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
   }
   ::close(out[0]);
+  std::rewind(err);
+  char line[1024];
+  while (std::fgets(line, sizeof line, err) != nullptr) {
+    std::string text = line;
+    if (!text.empty() && text.back() == '\n')
+      text.pop_back();
+    said.errLines.push_back(text);
+  }
+  std::fclose(err);
+  cleanUp();
+  return said;
+}
+
+std::map<std::string, Tried> verdictsIn(const std::string& text) {
   std::map<std::string, Tried> said;
   std::istringstream lines(text);
   std::string name, verdict, touch;
@@ -119,12 +180,35 @@ std::map<std::string, Tried> triedBy(std::vector<std::string> args) {
   return said;
 }
 
+// Runs link_line_holder with `args` and returns what it said of each name.
+std::map<std::string, Tried> triedBy(std::vector<std::string> args) { return verdictsIn(runHolder(std::move(args)).out); }
+
+// The lines of its own that the link layer said on standard error.
+std::vector<std::string> refusalLines(const HolderOutput& run) {
+  std::vector<std::string> lines;
+  for (const std::string& line : run.errLines) {
+    if (line.rfind("velmora: port ", 0) == 0)
+      lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines)
+    text += line + "\n";
+  return text;
+}
+
+std::string refusalOf(const std::string& path, const std::string& reason) {
+  return "velmora: port " + path + " not opened: " + reason;
+}
+
 // The names tried as by the tool started from `terminal`.
-std::map<std::string, Tried> triedFromTheTerminal(const std::string& terminal,
-                                                  const std::vector<std::string>& names) {
+HolderOutput triedFromTheTerminal(const std::string& terminal, const std::vector<std::string>& names) {
   std::vector<std::string> args{"ctty", terminal};
   args.insert(args.end(), names.begin(), names.end());
-  return triedBy(args);
+  return runHolder(args);
 }
 
 // A name tried, and what the holder must say of it.
@@ -171,15 +255,19 @@ TEST(OwnTerminal, TheControllingTerminalIsRefusedUnderEveryName) {
   sim::SimulatedLine other;
   const termios before = terminal.settings();
 
-  const std::map<std::string, Tried> said =
+  const HolderOutput run =
       triedFromTheTerminal(terminal.slave(), {"/dev/tty", terminal.slave(), link.path(), other.slavePath()});
   // Only the open line tells whether it is the caller's controlling one.
-  expectSaid(said, {
+  expectSaid(verdictsIn(run.out), {
                        {"/dev/tty", "/dev/tty", "refused", "untouched"},
                        {"the terminal's own name", terminal.slave(), "refused", "opened"},
                        {"a link to the terminal", link.path(), "refused", "opened"},
                        {"another pseudo-terminal", other.slavePath(), "held", "opened"},
                    });
+  // Each refusal says so, by the name it was given.
+  const std::string own = "one of the user's own terminals (a console, or the terminal the tool was started from)";
+  EXPECT_EQ(joined(refusalLines(run)), joined({refusalOf("/dev/tty", own), refusalOf(terminal.slave(), own),
+                                               refusalOf(link.path(), own)}));
   EXPECT_EQ(terminal.written(), "") << "requests were written onto the user's terminal";
   EXPECT_EQ(termiosDifference(terminal.settings(), before), "") << "the user's terminal was changed";
   EXPECT_TRUE(other.waitForFrames(1, 2s)) << "the other line did not get its request";
@@ -265,4 +353,111 @@ TEST(LineLeftAsFound, EveryCloseGivesTheLineItsSettingsBack) {
     ASSERT_TRUE(openOn(port, line, 50, 3));
   }
   EXPECT_EQ(termiosDifference(line.slaveTermios(), before), "") << "the port's destructor";
+}
+
+namespace {
+
+// A name tried twice in one run, and the reason its one line must give
+// (empty: the port opens and nothing is said).
+struct RefusalRow {
+  const char* what;
+  std::string name;
+  std::string reason;
+};
+
+// Tries each row's name twice in one run of link_line_holder and checks
+// that every refused name was said exactly once, with its reason.
+void expectSaidOnce(const std::vector<RefusalRow>& rows, bool unprivileged = false) {
+  std::vector<std::string> args{"try"};
+  std::vector<std::string> expected;
+  for (const auto& r : rows) {
+    args.push_back(r.name);
+    args.push_back(r.name);
+    if (!r.reason.empty())
+      expected.push_back(refusalOf(r.name, r.reason));
+  }
+  const HolderOutput run = runHolder(args, unprivileged);
+  const std::map<std::string, Tried> verdicts = verdictsIn(run.out);
+  for (const auto& r : rows) {
+    const auto it = verdicts.find(r.name);
+    ASSERT_NE(it, verdicts.end()) << r.what << ": no answer; standard error:\n" << joined(run.errLines);
+    EXPECT_EQ(it->second.verdict, r.reason.empty() ? "held" : "refused") << r.what;
+  }
+  EXPECT_EQ(joined(refusalLines(run)), joined(expected));
+}
+
+} // namespace
+
+// The window only shows that no sensor answered; the reason a port did not
+// open is said on standard error, once a run however often the port is
+// tried, and a port that opens says nothing.
+TEST(RefusedPort, SaysWhyOnceARun) {
+  sim::SimulatedLine held, free;
+  // Another program holds this one: the test itself.
+  const int holder = ::open(held.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(holder, 0);
+  char missing[] = "/tmp/no-port-XXXXXX";
+  ASSERT_NE(::mkdtemp(missing), nullptr);
+  const std::string missingPort = std::string(missing) + "/ttyUSB0";
+  expectSaidOnce({
+      {"a device that is no terminal", "/dev/null", "not a terminal line"},
+      {"a folder", missing, "not a terminal line"},
+      {"a name with nothing under it", missingPort, "no such device"},
+      {"a line another program holds", held.slavePath(), "held by another program"},
+      {"a line that opens", free.slavePath(), ""},
+  });
+  ::close(holder);
+  ::rmdir(missing);
+}
+
+// The commonest refusal on a desktop: a user who is not in the group of
+// the device. The line names the group to join. A line in exclusive mode
+// is refused by the system itself to a user without privilege. Run as an
+// unprivileged user (a root test drops to one for the tries).
+TEST(RefusedPort, AUserWithoutPermissionIsToldTheGroup) {
+  sim::SimulatedLine guarded, exclusive;
+  const std::string node = guarded.slavePath();
+  struct stat st {};
+  ASSERT_EQ(::stat(node.c_str(), &st), 0);
+  gid_t gid = st.st_gid;
+  if (::geteuid() == 0) {
+    // Root owns the node, the device's group is that of serial adapters,
+    // and the user tried in no group at all.
+    if (const group* dialout = ::getgrnam("dialout"))
+      gid = dialout->gr_gid;
+    ASSERT_EQ(::chown(node.c_str(), 0, gid), 0);
+    ASSERT_EQ(::chmod(node.c_str(), 0660), 0);
+  } else {
+    // The user owns the node; an owner without permission is refused
+    // whatever the group allows.
+    ASSERT_EQ(::chmod(node.c_str(), 0060), 0);
+  }
+  const group* named = ::getgrgid(gid);
+  ASSERT_NE(named, nullptr) << "the node's group has no name";
+  const std::string name = named->gr_name;
+
+  ASSERT_EQ(::chmod(exclusive.slavePath().c_str(), 0666), 0);
+  const int inExclusiveMode = ::open(exclusive.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(inExclusiveMode, 0);
+  ASSERT_EQ(::ioctl(inExclusiveMode, TIOCEXCL), 0);
+
+  expectSaidOnce({{"a device of a group the user is not in", node,
+                   "no permission; the device's group is " + name + ": join it (on Debian: sudo adduser $USER " +
+                       name + "), then log in again"},
+                  {"a line in exclusive mode", exclusive.slavePath(), "in exclusive use by another program"}},
+                 true);
+  ::ioctl(inExclusiveMode, TIOCNXCL);
+  ::close(inExclusiveMode);
+}
+
+// Without /proc the port cannot be opened as the node it judged, so it is
+// not opened at all, and the line says why; nothing is opened on the way.
+TEST(RefusedPort, WithoutProcItSaysWhy) {
+  sim::SimulatedLine line(sensor5());
+  const HolderOutput run = runHolder({"noproc", line.slavePath(), line.slavePath()});
+  if (run.out.rfind("no mount namespace", 0) == 0)
+    GTEST_SKIP() << "this system lets this user make no mount namespace: " << run.out;
+  expectSaid(verdictsIn(run.out), {{"a line where /proc is not mounted", line.slavePath(), "refused", "untouched"}});
+  EXPECT_EQ(joined(refusalLines(run)),
+            joined({refusalOf(line.slavePath(), "/proc is not mounted, and a port is opened only through it")}));
 }

@@ -4,9 +4,13 @@
 // and the module's file when a velmora_sound.so is mapped into it, else
 // "none".
 //
-//   sound_module_probe FILE
+//   sound_module_probe FILE [wait]
+//
+// With "wait" it first prints "started" and waits for a line on its input,
+// so a test can change the folders between the start and the first alarm.
 
 #include <cstdio>
+#include <cstring>
 
 #include <QApplication>
 #include <QByteArray>
@@ -16,11 +20,18 @@
 #include "platform/sound_qt.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: sound_module_probe FILE\n");
+  const bool wait = argc == 3 && std::strcmp(argv[2], "wait") == 0;
+  if (argc != 2 && !wait) {
+    std::fprintf(stderr, "usage: sound_module_probe FILE [wait]\n");
     return 2;
   }
   QApplication app(argc, argv);
+  if (wait) {
+    std::printf("started\n");
+    std::fflush(stdout);
+    char line[16];
+    if (std::fgets(line, sizeof line, stdin) == nullptr) return 2;
+  }
   platform::isPlayableSound(QString::fromLocal8Bit(argv[1]));
   QFile maps(QStringLiteral("/proc/self/maps"));
   if (!maps.open(QIODevice::ReadOnly)) return 2;

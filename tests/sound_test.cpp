@@ -1,7 +1,8 @@
 // The alarm sound player: which files it can play, that a play returns at
 // once and leaves the event loop running whatever the file and whether or
 // not there is a sound device, that plays in a row never pile up, and that
-// the player is loaded from beside the binary only.
+// the player is loaded only from beside the binary, from the folder it lay
+// in at the start, and only when nobody else could have changed it.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "fifo_guard.h"
 #include "platform/sound_qt.h"
@@ -132,72 +136,194 @@ TEST(SoundPlayer, AFifoIsNoSoundAndNeverBlocks) {
 
 namespace {
 
+QString runModule() { return QStringLiteral(VELMORA_RUN_DIR "/velmora_sound.so"); }
+const QString kModule = QStringLiteral("velmora_sound.so");
+const QString kSaid = QStringLiteral("velmora: no sound module, alarms beep instead: ");
+
 struct ProbeRun {
-  QString out;
-  QStringList err;  // its lines
+  QString out;      // its last line
+  QStringList said;  // its lines of its own on standard error (Qt may say things besides)
+  QString err;
 };
+
+ProbeRun resultOf(QProcess& probe) {
+  const QStringList out =
+      QString::fromLocal8Bit(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  const QString err = QString::fromLocal8Bit(probe.readAllStandardError());
+  return {out.isEmpty() ? QString() : out.last().trimmed(),
+          err.split(QLatin1Char('\n'), Qt::SkipEmptyParts).filter(QRegularExpression(QStringLiteral("^velmora:"))),
+          err};
+}
+
+void prepare(QProcess& probe, const QString& program, const QString& workDir, const QStringList& extra = {}) {
+  probe.setProgram(program);
+  probe.setArguments(QStringList{alarmSound()} + extra);
+  probe.setWorkingDirectory(workDir);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  probe.setProcessEnvironment(env);
+}
 
 // Starts `program` (a copy of the loader's probe, or a link to one) in the
 // working directory `workDir`.
 ProbeRun runProbe(const QString& program, const QString& workDir) {
   QProcess probe;
-  probe.setProgram(program);
-  probe.setArguments({alarmSound()});
-  probe.setWorkingDirectory(workDir);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  probe.setProcessEnvironment(env);
+  prepare(probe, program, workDir);
   probe.start();
-  if (!probe.waitForFinished(30000)) return {QStringLiteral("(did not end)"), {}};
-  return {QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed(),
-          QString::fromLocal8Bit(probe.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)};
+  if (!probe.waitForFinished(30000)) return {QStringLiteral("(did not end)"), {}, {}};
+  return resultOf(probe);
 }
+
+// A folder with a copy of the probe, and a copy of the module unless not
+// asked for: a run folder as the build makes it.
+bool makeRunFolder(const QString& folder, bool withModule = true) {
+  return QDir().mkpath(folder) &&
+         QFile::copy(QStringLiteral(SOUND_PROBE_PROGRAM), folder + QStringLiteral("/probe")) &&
+         (!withModule || QFile::copy(runModule(), folder + QLatin1Char('/') + kModule));
+}
+
+// The module file as the kernel names it (and lists it when mapped).
+QString moduleIn(const QString& folder) { return QFileInfo(folder).canonicalFilePath() + QLatin1Char('/') + kModule; }
 
 }  // namespace
 
 // The module is the tool's only while it lies beside the binary: one in
-// the working directory, beside a link the tool was started through, or in
-// the build that made the binary is someone else's library.
+// the working directory, beside a symbolic link the tool was started
+// through, or in the build that made the binary is someone else's library.
+// A hard link to the binary is the binary in another folder, and that
+// folder's module loads.
 TEST(SoundModuleLoading, OnlyTheModuleBesideTheBinaryLoads) {
-  const QString module = QStringLiteral(VELMORA_RUN_DIR "/velmora_sound.so");
-  ASSERT_TRUE(QFile::exists(module)) << "module not built: " << module.toStdString();
+  ASSERT_TRUE(QFile::exists(runModule())) << "module not built: " << runModule().toStdString();
   QTemporaryDir withModule, without, elsewhere;
-  const auto copyProbe = [](const QTemporaryDir& dir) {
-    return QFile::copy(QStringLiteral(SOUND_PROBE_PROGRAM), dir.filePath(QStringLiteral("probe")));
-  };
-  ASSERT_TRUE(copyProbe(withModule) && copyProbe(without));
-  ASSERT_TRUE(QFile::link(module, withModule.filePath(QStringLiteral("velmora_sound.so"))));
-  // A module where the working directory and a link to the binary are.
-  ASSERT_TRUE(QFile::link(module, elsewhere.filePath(QStringLiteral("velmora_sound.so"))));
+  ASSERT_TRUE(makeRunFolder(withModule.path()) && makeRunFolder(without.path(), false));
+  // A module where the working directory and the links to the binary are.
+  ASSERT_TRUE(QFile::copy(runModule(), elsewhere.filePath(kModule)));
   ASSERT_TRUE(QFile::link(without.filePath(QStringLiteral("probe")), elsewhere.filePath(QStringLiteral("probe"))));
+  ASSERT_EQ(::link(QFile::encodeName(without.filePath(QStringLiteral("probe"))).constData(),
+                   QFile::encodeName(elsewhere.filePath(QStringLiteral("hard-probe"))).constData()),
+            0);
 
-  const QString fromBuild = QFileInfo(module).canonicalFilePath();
-  // Named as the kernel names the binary's folder.
-  const QString missing = QFileInfo(without.path()).canonicalFilePath() + QStringLiteral("/velmora_sound.so");
   const struct {
     const char* what;
     QString program, workDir;
-    bool loads;
+    QString loads;  // the module mapped, or empty for none
   } rows[] = {
-      {"a link to the module beside the binary", withModule.filePath(QStringLiteral("probe")), without.path(), true},
-      {"no module beside the binary", without.filePath(QStringLiteral("probe")), without.path(), false},
-      {"started in a folder that holds one", without.filePath(QStringLiteral("probe")), elsewhere.path(), false},
-      {"started through a link beside one", elsewhere.filePath(QStringLiteral("probe")), elsewhere.path(), false},
+      {"a module beside the binary", withModule.filePath(QStringLiteral("probe")), without.path(),
+       moduleIn(withModule.path())},
+      {"no module beside the binary", without.filePath(QStringLiteral("probe")), without.path(), {}},
+      {"started in a folder that holds one", without.filePath(QStringLiteral("probe")), elsewhere.path(), {}},
+      {"started through a symbolic link beside one", elsewhere.filePath(QStringLiteral("probe")), elsewhere.path(),
+       {}},
+      {"started through a hard link beside one", elsewhere.filePath(QStringLiteral("hard-probe")), without.path(),
+       moduleIn(elsewhere.path())},
   };
   for (const auto& r : rows) {
     const ProbeRun run = runProbe(r.program, r.workDir);
-    if (r.loads) {
-      EXPECT_EQ(run.out.toStdString(), ("mapped " + fromBuild).toStdString()) << r.what;
-      EXPECT_EQ(run.err.filter(QRegularExpression(QStringLiteral("^velmora:"))).join('\n').toStdString(), "")
-          << r.what;
+    if (!r.loads.isEmpty()) {
+      EXPECT_EQ(run.out.toStdString(), ("mapped " + r.loads).toStdString()) << r.what << ": " << run.err.toStdString();
+      EXPECT_EQ(run.said.join('\n').toStdString(), "") << r.what;
       continue;
     }
     EXPECT_EQ(run.out.toStdString(), "none") << r.what;
-    // The beep, said once on a line of its own that names where it looked
-    // (Qt may say things of its own besides).
-    const QStringList said = run.err.filter(QRegularExpression(QStringLiteral("^velmora:")));
-    ASSERT_EQ(said.size(), 1) << r.what << ": " << run.err.join('\n').toStdString();
-    EXPECT_TRUE(said[0].startsWith(QStringLiteral("velmora: no sound module, alarms beep instead: ") + missing))
-        << r.what << ": " << said[0].toStdString();
+    // The beep, said once on a line of its own that names where it looked.
+    ASSERT_EQ(run.said.size(), 1) << r.what << ": " << run.err.toStdString();
+    EXPECT_TRUE(run.said[0].startsWith(kSaid + moduleIn(without.path())))
+        << r.what << ": " << run.said[0].toStdString();
+  }
+}
+
+// Code that another user could have put in or changed is not loaded: a
+// module that is a link (to anywhere), that others may write or that is
+// another user's, and any module in a folder that others may write.
+TEST(SoundModuleLoading, AModuleOthersCouldChangeIsRefused) {
+  const bool root = ::geteuid() == 0;
+  const struct {
+    const char* what;
+    void (*change)(const QString& folder);
+    const char* said;  // the end of the line, after the file or folder named
+    bool folder;       // the folder is named, not the module
+    bool onlyAsRoot;   // only root can give a file away, or has no group of its own
+  } rows[] = {
+      {"a symbolic link to a module",
+       [](const QString& f) {
+         QFile::remove(f + QStringLiteral("/velmora_sound.so"));
+         QFile::link(runModule(), f + QStringLiteral("/velmora_sound.so"));
+       },
+       "a symbolic link, not taken", false, false},
+      {"a module any user may write",
+       [](const QString& f) { ::chmod(QFile::encodeName(f + QStringLiteral("/velmora_sound.so")).constData(), 0666); },
+       "not taken, any user may write it", false, false},
+      // Root has no private group; a user's own may write the user's files.
+      {"a module its group may write",
+       [](const QString& f) { ::chmod(QFile::encodeName(f + QStringLiteral("/velmora_sound.so")).constData(), 0775); },
+       "not taken, its group may write it", false, true},
+      {"a folder any user may write",
+       [](const QString& f) { ::chmod(QFile::encodeName(f).constData(), 0777); },
+       "not taken, any user may write it", true, false},
+      {"a module of another user",
+       [](const QString& f) {
+         [[maybe_unused]] int r =
+             ::chown(QFile::encodeName(f + QStringLiteral("/velmora_sound.so")).constData(), 65534, 65534);
+       },
+       "not taken, belongs to neither the user nor root", false, true},
+  };
+  for (const auto& r : rows) {
+    if (r.onlyAsRoot && !root) continue;
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("run"));
+    ASSERT_TRUE(makeRunFolder(folder)) << r.what;
+    r.change(folder);
+    const ProbeRun run = runProbe(folder + QStringLiteral("/probe"), folder);
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    EXPECT_EQ(run.out.toStdString(), "none") << r.what;
+    EXPECT_EQ(run.said.size(), 1) << r.what << ": " << run.err.toStdString();
+    if (run.said.size() != 1) continue;
+    const QString named = r.folder ? QFileInfo(folder).canonicalFilePath() + QLatin1Char('/') : moduleIn(folder);
+    EXPECT_EQ(run.said[0].toStdString(), (kSaid + named + QStringLiteral(": ") + QLatin1String(r.said)).toStdString())
+        << r.what;
+  }
+}
+
+// The folder is the one the binary lay in when the tool started, whatever
+// its name leads to at the first alarm: a build folder removed and made
+// again under the same name (by another user, say) lends the tool none of
+// its files, and a folder moved away still serves its module.
+TEST(SoundModuleLoading, TheFolderIsTheOneTheToolStartedFrom) {
+  const struct {
+    const char* what;
+    bool moveAway;  // renamed, else removed
+  } rows[] = {{"removed and made again", false}, {"moved away and another made under its name", true}};
+  for (const auto& r : rows) {
+    QTemporaryDir base;
+    const QString folder = base.filePath(QStringLiteral("build"));
+    const QString moved = base.filePath(QStringLiteral("moved"));
+    ASSERT_TRUE(makeRunFolder(folder)) << r.what;
+    QProcess probe;
+    prepare(probe, folder + QStringLiteral("/probe"), base.path(), {QStringLiteral("wait")});
+    probe.start();
+    ASSERT_TRUE(probe.waitForReadyRead(30000)) << r.what;
+    ASSERT_EQ(probe.readLine().trimmed().toStdString(), "started") << r.what;
+    const QString startedIn = QFileInfo(folder).canonicalFilePath();
+
+    if (r.moveAway)
+      ASSERT_TRUE(QDir().rename(folder, moved)) << r.what;
+    else
+      ASSERT_TRUE(QDir(folder).removeRecursively()) << r.what;
+    ASSERT_TRUE(makeRunFolder(folder)) << r.what;
+
+    probe.write("alarm\n");
+    probe.closeWriteChannel();
+    ASSERT_TRUE(probe.waitForFinished(30000)) << r.what;
+    const ProbeRun run = resultOf(probe);
+    if (r.moveAway) {
+      EXPECT_EQ(run.out.toStdString(), ("mapped " + moduleIn(moved)).toStdString()) << r.what;
+      EXPECT_EQ(run.said.join('\n').toStdString(), "") << r.what;
+    } else {
+      EXPECT_EQ(run.out.toStdString(), "none") << r.what;
+      EXPECT_EQ(run.said.size(), 1) << r.what << ": " << run.err.toStdString();
+      if (run.said.size() != 1) continue;
+      EXPECT_TRUE(run.said[0].startsWith(kSaid + startedIn + QStringLiteral("/velmora_sound.so: ")))
+          << r.what << ": " << run.said[0].toStdString();
+    }
   }
 }
