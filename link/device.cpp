@@ -1,6 +1,7 @@
 #include "link/device.h"
 
 #include "link/frames.h"
+#include "link/line_quiet.h"
 #include "link/serial_port.h"
 #include "platform/exchange_mark.h"
 
@@ -11,12 +12,22 @@ VELMTARVEK1* TheDevice = nullptr;
 
 namespace {
 
+// Whether what the line sends after a reply must be let pass before the
+// next request (link/line_quiet.h): after a reply that was not accepted, and
+// after any reply to the whole line, which every sensor on it may answer. A
+// read that brought no byte at all has waited out its whole time-out in
+// silence already.
+bool mustLetPass(int bytesCame, bool accepted, const std::uint8_t* request) {
+  return bytesCame > 0 && (!accepted || request[0] == BroadcastAddress);
+}
+
 // Write one request and read its 8-byte reply, both under the port's
 // exchange lock, so the other thread can neither purge this reply away nor
-// read it as its own. That lock and the purge before each request are what
-// keep a reply with its request: byte 0 of a reply is covered by the CRC and
-// is not compared with the number addressed, since the protocol never says
-// what a sensor puts there (QueryState reads it the same way).
+// read it as its own. That lock, the purge before each request and the
+// quiet let after a disturbed reply are what keep a reply with its request:
+// byte 0 of a reply is covered by the CRC and is not compared with the
+// number addressed, since the protocol never says what a sensor puts there
+// (QueryState reads it the same way).
 int longExchange(SerialPort* port, const std::uint8_t* request, int size, std::uint8_t awaited, unsigned char* out) {
   if (port == nullptr)
     return -1;
@@ -29,12 +40,18 @@ int longExchange(SerialPort* port, const std::uint8_t* request, int size, std::u
   int got = 0;
   const int read = port->isOpen() ? port->Read(reply, LongFrameSize, got) : -1;
   port->lastActivity = TickCount();
+  int result = 0;
   if (read != 0 || got < static_cast<int>(LongFrameSize))
-    return -1;
-  if (!frameCrcMatches(reply, LongFrameSize) || reply[1] != awaited)
-    return -2;
-  std::memcpy(out, reply + 2, ExchangeResultSize);
-  return 0;
+    result = -1;
+  else if (!frameCrcMatches(reply, LongFrameSize) || reply[1] != awaited)
+    result = -2;
+  if (read == 0 && mustLetPass(got, result == 0, request)) {
+    letLineGoQuiet(*port);
+    port->lastActivity = TickCount();
+  }
+  if (result == 0)
+    std::memcpy(out, reply + 2, ExchangeResultSize);
+  return result;
 }
 
 } // namespace
@@ -74,25 +91,36 @@ int VELMMBDevice::QueryState(std::uint16_t address, unsigned char* out) {
     return -1;
 
   // Byte by byte, since the code tells the length: 0x44 and 0x4A end after
-  // three bytes, 0x45 after eight.
+  // three bytes, 0x45 after eight. Bytes that form no accepted reply, like
+  // a reply that broke off, may have more behind them.
   std::uint8_t reply[LongFrameSize];
+  int came = 0;
   for (std::size_t pos = 0; pos < LongFrameSize; ++pos) {
     unsigned char byte = 0;
     int got = 0;
-    if (port->Read(&byte, 1, got) != 0)
+    if (port->Read(&byte, 1, got) != 0) {
       reply[pos] = 0xFF;
-    else if (got == 0)
+    } else if (got == 0) {
+      if (mustLetPass(came, false, frame.data()))
+        letLineGoQuiet(*port);
       return -1;
-    else
+    } else {
       reply[pos] = byte;
+      ++came;
+    }
     if (pos == 2 && (reply[1] == ReplyStateNorm || reply[1] == ReplyStateThird) &&
         frameCrcMatches(reply, ShortFrameSize)) {
       out[0] = reply[1];
+      if (mustLetPass(came, true, frame.data()))
+        letLineGoQuiet(*port);
       return 0;
     }
   }
-  if (reply[1] == ReplyStateLong && frameCrcMatches(reply, LongFrameSize))
+  const bool accepted = reply[1] == ReplyStateLong && frameCrcMatches(reply, LongFrameSize);
+  if (accepted)
     std::memcpy(out, reply + 1, ExchangeResultSize);
+  if (mustLetPass(came, accepted, frame.data()))
+    letLineGoQuiet(*port);
   return 0;
 }
 

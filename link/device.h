@@ -52,6 +52,9 @@ public:
   // fewer than 8 bytes came or the read failed; -2 for a bad CRC or a wrong
   // reply code. Byte 0 of a reply is not compared with the number addressed.
   // `out` is untouched unless the result is 0.
+  // Every exchange, QueryState too, that got bytes but no accepted reply,
+  // and every one sent to 255, returns only once the line has gone quiet
+  // (link/line_quiet.h), so the next request is answered in step.
   int QueryInfo(std::uint16_t address, unsigned char* out);                                 // out[1] = device type code
   int SendControl(std::uint16_t address, std::uint8_t p1, std::uint8_t key, unsigned char* out);
   int SendSpeed(std::uint16_t address, std::uint8_t p1, std::uint8_t speedCode, unsigned char* out);

@@ -197,13 +197,17 @@ int SerialPort::Write(const unsigned char* data, int& count) {
 }
 
 int SerialPort::Read(unsigned char* buffer, int count, int& got) {
+  return ReadWithin(buffer, count, got, timeoutMs, timeoutMs + (count > 0 ? count : 0));
+}
+
+int SerialPort::ReadWithin(unsigned char* buffer, int count, int& got, int intervalMs, int totalMs) {
   got = 0;
   const int fd = portHandle.load();
   if (fd == ClosedHandle)
     return -1;
   const std::size_t size = count > 0 ? static_cast<std::size_t>(count) : 0;
   std::size_t n = 0;
-  const auto status = platform::serialRead(fd, buffer, size, timeoutMs, timeoutMs + static_cast<int>(size), n);
+  const auto status = platform::serialRead(fd, buffer, size, intervalMs, totalMs, n);
   got = static_cast<int>(n);
   // A line that hangs up fails the read; one whose device node went
   // without a hang-up only stays quiet, so a read that brought nothing

@@ -82,6 +82,10 @@ public:
   // line hung up, failed or lost its device node (`got` then holds what came
   // before); such a line is closed.
   int Read(unsigned char* buffer, int count, int& got);
+  // The same read with its own times: ends when `count` bytes came, when
+  // `totalMs` have passed, or when more than `intervalMs` pass between two
+  // bytes after the first one.
+  int ReadWithin(unsigned char* buffer, int count, int& got, int intervalMs, int totalMs);
 
   bool isOpen() const { return portHandle.load() != ClosedHandle; }
   // Whether the open line went away and its name is being tried again.

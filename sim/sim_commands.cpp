@@ -26,6 +26,7 @@ struct FaultName {
 };
 
 constexpr FaultName Faults[] = {
+    {"stray", Fault::StrayByte}, {"partial", Fault::PartialFrame},
     {"silence", Fault::Silence}, {"short", Fault::ShortReply},     {"badcrc", Fault::BadCrc},
     {"wrongcode", Fault::WrongCode}, {"wrongsender", Fault::WrongSender}, {"late", Fault::LateReply},
     {"garbage", Fault::Garbage}, {"hangup", Fault::HangUp},
@@ -110,6 +111,8 @@ std::string numbersOn(const SimulatedLine& line) {
 std::string faultWord(const FaultSpec& f) {
   for (const auto& n : Faults)
     if (n.kind == f.kind) {
+      if (f.kind == Fault::PartialFrame && !f.afterModeKey)
+        return std::string(n.word) + "=" + std::to_string(f.count);
       if (f.kind == Fault::ShortReply)
         return std::string(n.word) + "=" + std::to_string(f.count);
       if (f.kind == Fault::LateReply)
@@ -186,6 +189,18 @@ std::string parseFault(const std::string& kind, const std::string& arg, FaultSpe
       f.kind = n.kind;
   if (f.kind == Fault::None)
     return "unknown fault: \"" + kind + "\"";
+  // partial=N: the reply's first N bytes ahead of it; three without N.
+  if (f.kind == Fault::PartialFrame) {
+    f.count = 3;
+    if (!arg.empty() && arg != "afterkey") {
+      const auto v = toInt(arg, 1, 7);
+      if (!v)
+        return bad("partial", arg, "1..7 bytes, or afterkey");
+      f.count = *v;
+      fault = f;
+      return {};
+    }
+  }
   if (f.kind == Fault::ShortReply && !arg.empty()) {
     const auto v = toInt(arg, 0, 8);
     if (!v)
@@ -207,6 +222,16 @@ std::string parseFault(const std::string& kind, const std::string& arg, FaultSpe
   if (f.kind == Fault::Garbage)
     f.bytes = GarbageBytes;
   fault = f;
+  return {};
+}
+
+std::string parseBroadcast(const std::string& value, LineOptions& options) {
+  if (value == "all")
+    options.everySensorAnswersBroadcast = true;
+  else if (value == "first")
+    options.everySensorAnswersBroadcast = false;
+  else
+    return bad("broadcast", value, "all or first");
   return {};
 }
 
@@ -256,6 +281,10 @@ std::string parseFaultSpec(const std::string& spec, int& number, FaultSpec& faul
   return {};
 }
 
+std::string describeBroadcast(const LineOptions& options) {
+  return options.everySensorAnswersBroadcast ? "broadcast all" : "broadcast first";
+}
+
 std::string describeSensor(const SensorConfig& s, const std::optional<FaultSpec>& fault) {
   std::ostringstream o;
   o << s.number << " model=" << int(s.model) << " mode=" << wordOf(Modes, s.mode) << " modebits=";
@@ -286,6 +315,8 @@ const char* sensorKeysHelp() {
 
 const char* faultNamesHelp() {
   return "silence, short[=bytes], badcrc, wrongcode, wrongsender, late=MS, garbage, hangup;\n"
+         "                         stray (a byte ahead of the reply), partial[=bytes] (the reply's\n"
+         "                         first bytes, 3 by default, ahead of the whole reply);\n"
          "                         KIND=afterkey (silence, badcrc, wrongcode, wrongsender, garbage):\n"
          "                         only the one reply after the next mode key, which acts";
 }
@@ -301,6 +332,10 @@ const char* commandsHelp() {
          "  N badcrc=afterkey              lose only the reply after the next mode key\n"
          "                                 (silence=afterkey etc. likewise)\n"
          "  N answer                       answer again (clears the fault)\n"
+         "  N stray | partial[=bytes]      a byte, or the reply's first bytes (3), ahead of\n"
+         "                                 each reply (stray=afterkey: only the one after the key)\n"
+         "  broadcast all | first          every sensor answers a request to 255, one after\n"
+         "                                 the other, or only the first (the default)\n"
          "  list                           each sensor's settings\n"
          "  help                           these commands\n"
          "Words may be separated by spaces or commas; 5:state=alarm works too.\n";
@@ -326,7 +361,21 @@ bool applyCommand(const std::string& text, SimulatedLine& line, std::ostream& ou
     out << "Sensor settings, key=value:\n" << sensorKeysHelp() << commandsHelp();
     return true;
   }
+  // Which sensors answer the whole line: "broadcast all", "broadcast=all".
+  if (w[0] == "broadcast" || w[0].rfind("broadcast=", 0) == 0) {
+    const bool joined = w[0] != "broadcast";
+    if (w.size() != (joined ? 1u : 2u))
+      return fail("broadcast takes one word: all or first");
+    LineOptions options = line.options();
+    if (auto error = parseBroadcast(joined ? w[0].substr(10) : w[1], options); !error.empty())
+      return fail(error);
+    line.setOptions(options);
+    out << describeBroadcast(options) << "\n";
+    return true;
+  }
   if (w.size() == 1 && w[0] == "list") {
+    if (line.options().everySensorAnswersBroadcast)
+      out << describeBroadcast(line.options()) << "\n";
     const auto all = line.sensors();
     if (all.empty())
       out << "no sensor on the line\n";

@@ -30,6 +30,13 @@ std::string parseFault(const std::string& kind, const std::string& arg, FaultSpe
 std::string parseSensorSpec(const std::string& spec, SensorConfig& sensor);
 std::string parseFaultSpec(const std::string& spec, int& number, FaultSpec& fault);
 
+// Which sensors answer a request to the whole line (the --broadcast flag and
+// the broadcast command): "all" or "first". Returns an error text, empty on
+// success.
+std::string parseBroadcast(const std::string& value, LineOptions& options);
+// The line's setting as the command that makes it: "broadcast all".
+std::string describeBroadcast(const LineOptions& options);
+
 // A sensor's settings as a command line that sets them again, followed by
 // its fault when it has one: "5 model=16 mode=normal ... silence".
 std::string describeSensor(const SensorConfig& sensor, const std::optional<FaultSpec>& fault);

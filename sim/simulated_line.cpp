@@ -179,6 +179,17 @@ struct SimulatedLine::Impl {
     return reply;
   }
 
+  // The reply's first `count` bytes (at least one, never the whole reply)
+  // and then the whole reply: a sender that broke off and began again.
+  static std::vector<std::uint8_t> withPartialFrameAhead(const std::vector<std::uint8_t>& reply, int count) {
+    if (reply.size() < 2)
+      return reply;
+    const auto ahead = static_cast<long>(std::clamp<std::size_t>(static_cast<std::size_t>(std::max(count, 1)), 1, reply.size() - 1));
+    std::vector<std::uint8_t> out(reply.begin(), reply.begin() + ahead);
+    out.insert(out.end(), reply.begin(), reply.end());
+    return out;
+  }
+
   void handleRequest(const std::vector<std::uint8_t>& frame, Clock::time_point firstByte) {
     log.push_back({Clock::now(), frame});
     const std::uint8_t tag = static_cast<std::uint8_t>(++requestCounter);
@@ -191,7 +202,19 @@ struct SimulatedLine::Impl {
     SensorConfig* responder = broadcast ? (sensors.empty() ? nullptr : &sensors.front()) : findSensor(address);
     if (responder == nullptr)
       return;
+    Clock::time_point lineFree = replyFrom(responder, frame, firstByte, tag, broadcast, {});
+    // The others answer the whole line after it, one after the other, as
+    // sensors that wait for a quiet line would.
+    if (broadcast && options.everySensorAnswersBroadcast)
+      for (std::size_t k = 1; k < sensors.size(); ++k)
+        lineFree = replyFrom(&sensors[k], frame, firstByte, tag, broadcast, lineFree);
+  }
 
+  // Schedules `responder`'s reply to `frame`, with its fault, to start no
+  // sooner than `notBefore`; returns when its last byte has left.
+  Clock::time_point replyFrom(SensorConfig* responder, const std::vector<std::uint8_t>& frame,
+                              Clock::time_point firstByte, std::uint8_t tag, bool broadcast,
+                              Clock::time_point notBefore) {
     FaultSpec fault;
     if (auto it = faults.find(responder->number); it != faults.end() &&
         (it->second.onlyCommand < 0 || it->second.onlyCommand == frame[1]) &&
@@ -208,7 +231,7 @@ struct SimulatedLine::Impl {
       }
     }
     if (fault.kind == Fault::Silence)
-      return;
+      return notBefore;
 
     std::vector<std::uint8_t> reply;
     if (fault.kind != Fault::HangUp) {
@@ -232,6 +255,8 @@ struct SimulatedLine::Impl {
       break;
     case Fault::Garbage: reply = fault.bytes; break;
     case Fault::ExtraBytes: reply.insert(reply.end(), fault.bytes.begin(), fault.bytes.end()); break;
+    case Fault::StrayByte: reply.insert(reply.begin(), fault.bytes.empty() ? std::uint8_t{0} : fault.bytes.front()); break;
+    case Fault::PartialFrame: reply = withPartialFrameAhead(reply, fault.count); break;
     default: break;
     }
 
@@ -240,6 +265,7 @@ struct SimulatedLine::Impl {
     const auto byteTime = baud > 0 ? std::chrono::nanoseconds(10'000'000'000LL / baud) : std::chrono::nanoseconds(0);
     const auto requestEnd = firstByte + byteTime * static_cast<long>(frame.size());
     auto start = requestEnd + options.replyDelay;
+    start = std::max(start, notBefore);
     if (fault.kind == Fault::LateReply)
       start += std::chrono::milliseconds(fault.delayMs);
 
@@ -252,6 +278,7 @@ struct SimulatedLine::Impl {
     } else if (!reply.empty()) {
       schedule.emplace(start, Output{reply, false});
     }
+    return start + byteTime * static_cast<long>(reply.size());
   }
 
   void parseFrames() {
@@ -491,6 +518,11 @@ std::optional<FaultSpec> SimulatedLine::fault(int number) const {
 void SimulatedLine::setOptions(const LineOptions& options) {
   std::lock_guard lock(impl_->m);
   impl_->options = options;
+}
+
+LineOptions SimulatedLine::options() const {
+  std::lock_guard lock(impl_->m);
+  return impl_->options;
 }
 
 void SimulatedLine::sendRaw(const std::vector<std::uint8_t>& bytes) {

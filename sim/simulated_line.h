@@ -54,6 +54,8 @@ enum class Fault {
   Garbage,     // `bytes` in place of the reply
   ExtraBytes,  // the reply followed by `bytes`
   HangUp,      // the line hangs up (the pty master closes) instead of replying
+  StrayByte,   // one byte ahead of the reply: the first of `bytes`, 0x00 when empty
+  PartialFrame, // the reply's first `count` bytes (1..7) ahead of the whole reply
 };
 
 struct FaultSpec {
@@ -94,6 +96,10 @@ struct LineOptions {
   // (byte 2 of the 0x42 and 0x46 replies, byte 3 of the 0x45 reply), so a
   // test can tell which request a reply answers.
   bool tagReplies = false;
+  // Every sensor on the line answers a request to address 255, one after
+  // the other in the order they were added, each with its own fault; by
+  // default only the first one does.
+  bool everySensorAnswersBroadcast = false;
 };
 
 class SimulatedLine {
@@ -123,6 +129,7 @@ public:
   std::optional<FaultSpec> fault(int number) const;
 
   void setOptions(const LineOptions& options);
+  LineOptions options() const;
 
   // Writes bytes onto the line at once, as if a sensor had sent them.
   void sendRaw(const std::vector<std::uint8_t>& bytes);

@@ -5,6 +5,7 @@ add_executable(link_tests
   ${CMAKE_CURRENT_LIST_DIR}/link_frames_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/link_port_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/link_device_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/link_in_step_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/link_stress_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/link_portlist_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/link_sim_commands_test.cpp

@@ -72,6 +72,10 @@ TEST(SimCommands, ChangeTheLiveSensor) {
       {{"5 silence", "5 answer"}, [](auto&) {}},
       {{"5 signal=10 hangup"}, [](auto& s) { s.signalRaw = 10; }, Fault::HangUp},
       {{"5 badcrc=afterkey"}, [](auto&) {}, Fault::BadCrc},
+      {{"5 stray"}, [](auto&) {}, Fault::StrayByte},
+      {{"5 partial=5"}, [](auto&) {}, Fault::PartialFrame},
+      {{"5 stray=afterkey"}, [](auto&) {}, Fault::StrayByte},
+      {{"5 partial", "5 answer"}, [](auto&) {}},
       {{"", "   ", "# a note"}, [](auto&) {}},
   };
   for (const auto& r : rows) {
@@ -110,6 +114,13 @@ TEST(SimCommands, BadLinesChangeNothing) {
       "5 silence=3",
       "5 late=afterkey",
       "5 badcrc=once",
+      "5 partial=0",
+      "5 partial=8",
+      "5 stray=2",
+      "broadcast",              // which sensors answer the whole line?
+      "broadcast some",
+      "broadcast all first",
+      "5 broadcast=all",
       "9 alarm",                // no such sensor
       "32 alarm",
       "alarm",                  // two sensors: which one?
@@ -160,6 +171,25 @@ TEST(SimCommands, ListLinesAndFlagsSetTheSameSettings) {
   EXPECT_EQ(copy.fault(7)->count, 3);
   EXPECT_TRUE(copy.fault(8)->afterModeKey);
 
+  // The line's own setting, and the faults ahead of a reply, are listed
+  // the same way.
+  ASSERT_TRUE(command(changed, "broadcast all").ok);
+  ASSERT_TRUE(command(changed, "5 partial=5").ok);
+  ASSERT_TRUE(command(changed, "7 stray=afterkey").ok);
+  const auto relisted = command(changed, "list");
+  ASSERT_TRUE(relisted.ok);
+  EXPECT_EQ(relisted.out.substr(0, relisted.out.find('\n')), "broadcast all");
+  std::istringstream again(relisted.out);
+  for (std::string text; std::getline(again, text);)
+    EXPECT_TRUE(command(copy, text).ok) << text;
+  EXPECT_TRUE(copy.options().everySensorAnswersBroadcast);
+  EXPECT_EQ(faultOf(copy, 5), Fault::PartialFrame);
+  EXPECT_EQ(copy.fault(5)->count, 5);
+  EXPECT_EQ(faultOf(copy, 7), Fault::StrayByte);
+  EXPECT_TRUE(copy.fault(7)->afterModeKey);
+  ASSERT_TRUE(command(copy, "broadcast = first").ok);
+  EXPECT_FALSE(copy.options().everySensorAnswersBroadcast);
+
   SensorConfig flagged;
   EXPECT_EQ(sim::parseSensorSpec("7:mode=threshold,state=third,model=40,longstate=1", flagged), "");
   EXPECT_EQ(fields(flagged), fields(*changed.sensor(7)));
@@ -170,6 +200,68 @@ TEST(SimCommands, ListLinesAndFlagsSetTheSameSettings) {
   EXPECT_EQ(number, 5);
   EXPECT_EQ(fault.kind, Fault::LateReply);
   EXPECT_EQ(fault.delayMs, 250);
+  EXPECT_EQ(sim::parseFaultSpec("6:partial", number, fault), "");
+  EXPECT_EQ(number, 6);
+  EXPECT_EQ(fault.kind, Fault::PartialFrame);
+  EXPECT_EQ(fault.count, 3) << "three bytes ahead when no number is given";
+  EXPECT_EQ(sim::parseFaultSpec("6:stray", number, fault), "");
+  EXPECT_EQ(fault.kind, Fault::StrayByte);
+  EXPECT_NE(sim::parseFaultSpec("6:partial=9", number, fault), "");
+  sim::LineOptions options;
+  EXPECT_EQ(sim::parseBroadcast("all", options), "");
+  EXPECT_TRUE(options.everySensorAnswersBroadcast);
+  EXPECT_EQ(sim::parseBroadcast("first", options), "");
+  EXPECT_FALSE(options.everySensorAnswersBroadcast);
+  EXPECT_NE(sim::parseBroadcast("every", options), "");
+}
+
+// Over the pty: a request to the whole line brings one reply by default,
+// one from each sensor in the order they were added under "broadcast all";
+// a stray byte or a frame's head comes ahead of one reply only.
+TEST(SimCommands, TheWholeLineAnswersAndFaultsAheadOfAReply) {
+  sim::SimulatedLine line{{numbered(5), numbered(7)}};
+  SerialPort port;
+  ASSERT_TRUE(openOn(port, line, 40));
+  const auto sent = [&](const std::vector<std::uint8_t>& request) {
+    int count = static_cast<int>(request.size());
+    EXPECT_EQ(port.Write(request.data(), count), 0);
+    std::array<unsigned char, 32> in{};
+    int got = 0;
+    EXPECT_EQ(port.Read(in.data(), static_cast<int>(in.size()), got), 0);
+    return std::vector<std::uint8_t>(in.begin(), in.begin() + got);
+  };
+  const auto info = makeInfoRequest(BroadcastAddress);
+  const std::vector<std::uint8_t> request(info.begin(), info.end());
+  auto replies = sent(request);
+  ASSERT_EQ(replies.size(), 8u);
+  EXPECT_EQ(replies[0], 5);
+
+  ASSERT_TRUE(command(line, "broadcast all").ok);
+  replies = sent(request);
+  ASSERT_EQ(replies.size(), 16u);
+  EXPECT_EQ(replies[0], 5);
+  EXPECT_EQ(replies[8], 7);
+  EXPECT_TRUE(frameCrcMatches(replies.data(), 8));
+  EXPECT_TRUE(frameCrcMatches(replies.data() + 8, 8));
+
+  // Each sensor's fault acts on its own reply.
+  ASSERT_TRUE(command(line, "7 silence").ok);
+  EXPECT_EQ(sent(request).size(), 8u);
+  ASSERT_TRUE(command(line, "7 answer").ok);
+
+  const auto own = makeInfoRequest(5);
+  const std::vector<std::uint8_t> toFive(own.begin(), own.end());
+  ASSERT_TRUE(command(line, "5 stray").ok);
+  replies = sent(toFive);
+  ASSERT_EQ(replies.size(), 9u);
+  EXPECT_EQ(replies[0], 0x00);
+  EXPECT_TRUE(frameCrcMatches(replies.data() + 1, 8));
+  ASSERT_TRUE(command(line, "5 partial=2").ok);
+  replies = sent(toFive);
+  ASSERT_EQ(replies.size(), 10u);
+  EXPECT_EQ((std::vector<std::uint8_t>(replies.begin(), replies.begin() + 2)),
+            (std::vector<std::uint8_t>(replies.begin() + 2, replies.begin() + 4)));
+  EXPECT_TRUE(frameCrcMatches(replies.data() + 2, 8));
 }
 
 // Over the pty: the tool's own exchange sees the sensor fall silent, answer

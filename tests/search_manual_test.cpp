@@ -71,6 +71,40 @@ TEST_F(ManualConnection, AKnownSensorIsSetTo9600BaudPolledAndAsked) {
   EXPECT_EQ(WizardStep, 1);
 }
 
+// Both sensors on the line answer the line-wide speed setting, one after
+// the other at 1200 baud. The second answer is let pass before the port is
+// opened again at 9600 baud, so the first poll of the sensor connected reads
+// each reply as its own: it ends in normal mode, with the link shown as
+// good, before the question.
+TEST_F(ManualConnection, TwoSensorsAnsweringTheLineWideSettingLeaveThePollInStep) {
+  sim::SimulatedLine& line = addLine({{.number = 5, .model = 16}, {.number = 6, .model = 19, .mode = 1}},
+                                     {.pace = true, .everySensorAnswersBroadcast = true});
+  usePorts({{3, &line}});
+  openManualPanel();
+  QString footer;
+  int modeAtQuestion = -1;
+  DialogAnswerer answer(Answer::Yes, [&](TfrmMasterSetting&) {
+    footer = window_->lbStatus->Caption();
+    modeAtQuestion = line.sensor(6)->mode;
+  });
+  tryManual("COM3", "6");
+
+  ASSERT_EQ(answer.seen.shown, 1);
+  EXPECT_EQ(modeAtQuestion, 0) << "the poll left the sensor out of normal mode";
+  EXPECT_EQ(footer, MsgOk) << "the footer at the question";
+  EXPECT_NE(footer, MsgLinkError);
+  std::vector<Frame> expected{identifyFrame(6), speedSettingFrame()};
+  for (const Frame& f : pollFrames(6, 2)) expected.push_back(f);
+  const auto frames = framesOf(line);
+  ASSERT_GE(frames.size(), expected.size());
+  EXPECT_EQ(std::vector<Frame>(frames.begin(), frames.begin() + static_cast<long>(expected.size())),
+            expected);
+  EXPECT_EQ(line.slaveBaud(), 9600);
+  EXPECT_EQ(window_->StatusBar1->PanelText(0), MsgModel19);
+  EXPECT_EQ(TheDevice->thresholdRaw.load(), sim::thresholdRawOfIndex(10));
+  EXPECT_EQ(line.sensor(5)->mode, 0) << "the other sensor is left alone";
+}
+
 TEST_F(ManualConnection, AFailedTryLeavesThePanelForAnother) {
   sim::SimulatedLine& line = addLine({{.number = 7, .model = 16}, {.number = 2, .model = 24}});
   usePorts({{3, &line}});

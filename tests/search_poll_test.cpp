@@ -118,6 +118,54 @@ TEST_F(FirstPoll, ALostReplyLeavesTheSensorInNormalModeWithItsThreshold) {
   }
 }
 
+// A stray byte or the head of a frame ahead of one reply of the poll, whose
+// requests follow each other without a pause: that exchange fails alone,
+// the next reply is read in step, and the poll ends as on a clean line
+// with one request more or none.
+TEST_F(FirstPoll, AStrayByteAheadOfOneReplyCostsOnlyThatExchange) {
+  struct Row {
+    const char* what;
+    sim::FaultSpec fault;
+    int extraReadAt;  // index of a status read sent again, -1 none
+  };
+  const Row rows[] = {
+      {"a stray byte ahead of the identify reply", {.kind = sim::Fault::StrayByte, .onlyCommand = CmdInfo, .times = 1},
+       -1},
+      {"a stray byte ahead of the first status reply",
+       {.kind = sim::Fault::StrayByte, .onlyCommand = CmdControl, .times = 1}, 2},
+      {"a partial frame ahead of the first status reply",
+       {.kind = sim::Fault::PartialFrame, .count = 3, .onlyCommand = CmdControl, .times = 1}, 2},
+      {"a stray byte ahead of the state reply", {.kind = sim::Fault::StrayByte, .onlyCommand = CmdState, .times = 1},
+       -1},
+      {"a stray byte ahead of the first key's reply", {.kind = sim::Fault::StrayByte, .times = 1, .onlyKey = KeyMode},
+       -1},
+      {"a partial frame ahead of the read after the first key",
+       {.kind = sim::Fault::PartialFrame, .count = 4, .times = 1, .afterModeKey = true}, 4},
+      {"a stray byte ahead of the read after the second key",
+       {.kind = sim::Fault::StrayByte, .times = 1, .afterModeKey = true, .skip = 5}, 6},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    sim::SimulatedLine& line = addLine({{.number = 6, .thresholdIndex = 7, .lineState = 1}}, {.pace = true});
+    line.setFault(6, row.fault);
+    openOn(line, 6);
+    TheDevice->thresholdRaw = 99;
+    TheDevice->lineState = LineNorm;
+    poll();
+
+    std::vector<Frame> expected = pollFrames(6, 3);
+    if (row.extraReadAt >= 0) expected.insert(expected.begin() + row.extraReadAt, controlFrame(6, KeyNone));
+    EXPECT_EQ(framesOf(line), expected);
+    EXPECT_FALSE(line.fault(6).has_value()) << "the fault never acted";
+    EXPECT_EQ(line.sensor(6)->mode, 0) << "the sensor ends in normal mode";
+    EXPECT_EQ(TheDevice->thresholdRaw.load(), sim::thresholdRawOfIndex(7));
+    EXPECT_NE(window_->lbStatus->Caption(), MsgLinkError);
+    // The state reply is the alarm's eight bytes: a stray byte ahead of it
+    // leaves the state held; every other row reads it.
+    EXPECT_EQ(TheDevice->lineState.load(), row.fault.onlyCommand == CmdState ? LineNorm : LineAlarm);
+  }
+}
+
 TEST_F(FirstPoll, ASensorThatStopsAnsweringGetsNoKeyAndTheLostLinkShows) {
   sim::SimulatedLine& line = addLine({{.number = 6, .mode = 1, .speedCode = 4, .letter = 2, .supplyRaw = 40}});
   line.setFault(6, {.kind = sim::Fault::Silence, .onlyCommand = CmdControl});

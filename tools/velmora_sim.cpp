@@ -36,6 +36,8 @@ void usage() {
                "  --pace                 send replies at the line's baud rate\n"
                "  --delay-us N           delay before each reply\n"
                "  --quiet                do not print received requests\n"
+               "  --broadcast all|first  every sensor answers a request to 255, one after the other,\n"
+               "                         or only the first (the default)\n"
                "Without --sensor one sensor with number 1 and model 16 is on the line.\n"
             << sim::commandsHelp();
 }
@@ -143,6 +145,10 @@ int main(int argc, char** argv) {
     else if (a == "--pace") options.pace = true;
     else if (a == "--delay-us") options.replyDelay = std::chrono::microseconds(toInt(next(), 0, 10'000'000, "delay"));
     else if (a == "--quiet") quiet = true;
+    else if (a == "--broadcast") {
+      if (const auto error = sim::parseBroadcast(next(), options); !error.empty())
+        badFlag(error);
+    }
     else if (a == "--help" || a == "-h") { usage(); return 0; }
     else { usage(); return 2; }
   }

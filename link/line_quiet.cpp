@@ -1,0 +1,51 @@
+#include "link/line_quiet.h"
+
+#include "link/serial_port.h"
+#include "platform/deadline.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+constexpr int BitsPerByte = 10; // start bit, 8 data bits, stop bit
+// The silence that ends a frame: about three bytes' time ends a frame on a
+// serial bus; four leave room for a sender's pause between its bytes.
+constexpr int QuietBytes = 4;
+// What the system's delivery (the scheduler, an adapter's polling) adds to
+// the wire time before a byte that has crossed the wire can be read.
+constexpr int DeliveryMs = 5;
+// A request to the whole line may bring a reply from each of a few sensors
+// after the first; the wait makes room for that many long frames.
+constexpr int FramesAfter = 4;
+constexpr int LongFrameBytes = 8;
+
+int wireMs(int bytes, int baud) {
+  const long long bits = static_cast<long long>(bytes) * BitsPerByte;
+  return static_cast<int>((bits * 1000 + baud - 1) / baud);
+}
+
+} // namespace
+
+QuietWait quietWaitFor(int baud, int timeoutMs) {
+  const int rate = baud > 0 ? baud : BaudRates[0];
+  QuietWait wait;
+  wait.gapMs = wireMs(QuietBytes, rate) + DeliveryMs;
+  wait.limitMs = std::max(timeoutMs, 0) + wireMs(FramesAfter * LongFrameBytes, rate) + wait.gapMs;
+  return wait;
+}
+
+void letLineGoQuiet(SerialPort& port) {
+  const int index = port.baudIndex;
+  const int baud = index >= 0 && index < BaudRateCount ? BaudRates[index] : BaudRates[0];
+  const QuietWait wait = quietWaitFor(baud, port.timeoutMs);
+  const platform::Deadline limit = platform::Deadline::afterMs(wait.limitMs);
+  unsigned char dropped[64];
+  while (!limit.expired()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(limit.remaining()).count();
+    const int within = static_cast<int>(std::min<long long>(wait.gapMs, left));
+    int got = 0;
+    if (port.ReadWithin(dropped, static_cast<int>(sizeof dropped), got, wait.gapMs, within) != 0 || got == 0)
+      return;
+  }
+}
