@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include "platform/input_gate.h"
 #include "platform/vcl_label.h"
 
 // Runs `handler`; an exception that leaves it is shown in the error box
@@ -90,13 +91,13 @@ class TApplication : public QApplication {
 
   // Also the input gate: input that the window system delivers late,
   // after a handler held the window talking to the sensor, is dropped
-  // (see vcl_application.cpp).
+  // (platform/input_gate.h).
   bool notify(QObject* receiver, QEvent* event) override;
 
   // Holds the window as a handler run for input does while it talks to
-  // the sensor: presses, keys and the wheel given while a Held scope lives
-  // are dropped when they are delivered. For a sequence the installer
-  // starts through a timer (the automatic search).
+  // the sensor: presses, keys and the wheel delivered while a Held scope
+  // lives, or given meanwhile and delivered later, are dropped. For a
+  // sequence the installer starts through a timer (the automatic search).
   class Held {
    public:
     Held();
@@ -104,6 +105,10 @@ class TApplication : public QApplication {
     Held(const Held&) = delete;
     Held& operator=(const Held&) = delete;
   };
+
+  // Tests start each case with a gate of its own, on clocks of their own
+  // if they like; the application's gate reads the system's.
+  static void setInputGate(platform::InputGate gate);
 
   // Tests replace the error box; null restores the real one.
   using ErrorBox = std::function<void(const QString& title, const QString& message)>;

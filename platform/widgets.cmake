@@ -25,6 +25,7 @@ set(VWIDGETS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/vcl_form.h ${CMAKE_CURRENT_LIST_DIR}/vcl_form.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vcl_dialogs.h ${CMAKE_CURRENT_LIST_DIR}/vcl_dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vcl_application.h ${CMAKE_CURRENT_LIST_DIR}/vcl_application.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/input_gate.h ${CMAKE_CURRENT_LIST_DIR}/input_gate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/end_signals.h ${CMAKE_CURRENT_LIST_DIR}/end_signals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ini_file.h ${CMAKE_CURRENT_LIST_DIR}/ini_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/regular_file.h

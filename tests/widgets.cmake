@@ -17,7 +17,7 @@ add_executable(widgets_test
   ${CMAKE_CURRENT_LIST_DIR}/widgets_font_test.cpp
 )
 find_package(Qt6 REQUIRED COMPONENTS Test)
-target_link_libraries(widgets_test PRIVATE vwidgets Qt6::Test GTest::gtest)
+target_link_libraries(widgets_test PRIVATE vwidgets Qt6::Test Qt6::GuiPrivate GTest::gtest)
 gtest_discover_tests(widgets_test
   TEST_PREFIX "widgets."
   PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)

@@ -11,13 +11,17 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+#include <qpa/qwindowsysteminterface.h>
 
+#include <cstdint>
 #include <typeinfo>
 
 #include "platform/vcl_application.h"
 #include "platform/vcl_buttons.h"
 #include "platform/vcl_combo.h"
 #include "platform/vcl_edit.h"
+#include "platform/exchange_mark.h"
+#include "platform/input_gate.h"
 #include "platform/vcl_form.h"
 
 namespace {
@@ -341,6 +345,110 @@ TEST_F(InputTest, HandlerExceptionIsShownAndGoesNoFurther) {
   QTest::mouseClick(button, Qt::LeftButton);
   TApplication::setErrorBox(nullptr);
   EXPECT_EQ(boxes, QStringList{"'x' is not a valid integer value."});
+}
+
+// A sequence that holds the window without an input event of its own (the
+// automatic search): presses delivered while it runs are dropped, and so
+// are those given meanwhile and delivered after it; a click once it is over
+// is taken. Through the window system's queue, with its stamps.
+TEST_F(InputTest, AHeldSequenceDropsPressesWhileItRunsAndAfterwards) {
+  TApplication::setInputGate(platform::InputGate());
+  auto* button = new TButton(&form, "btSelectNext");
+  button->SetBounds(10, 10, 96, 30);
+  button->show();
+  int clicks = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+  const auto now = [] { return static_cast<ulong>(platform::steadyMs()); };
+  const auto mouse = [&](QEvent::Type type, ulong stamp, Qt::MouseButtons buttons) {
+    const QPointF local(button->mapTo(&form, button->rect().center()));
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+        form.windowHandle(), stamp, local, form.mapToGlobal(local), buttons, Qt::LeftButton, type);
+  };
+  const auto click = [&](ulong stamp) {
+    mouse(QEvent::MouseButtonPress, stamp, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, stamp + 40, Qt::NoButton);
+  };
+  const auto deliver = [] {
+    for (int pass = 0; pass < 2; ++pass) {
+      QWindowSystemInterface::flushWindowSystemEvents();
+      QCoreApplication::processEvents();
+    }
+  };
+  mouse(QEvent::MouseMove, now(), Qt::NoButton);  // the hand on the mouse
+  deliver();
+  {
+    const TApplication::Held held;
+    QTest::qWait(10);
+    click(now());
+    deliver();  // as a sequence that hands over the queue before it ends
+    EXPECT_EQ(clicks, 0) << "a press delivered while the window was held was taken";
+    QTest::qWait(10);
+    click(now());
+    QTest::qWait(60);
+  }
+  deliver();
+  EXPECT_EQ(clicks, 0) << "a press given while the window was held was taken once it was free";
+  QTest::qWait(20);
+  click(now());
+  deliver();
+  EXPECT_EQ(clicks, 1) << "a click once the window was free was not taken";
+  TApplication::setInputGate(platform::InputGate());
+}
+
+// The gate itself on clocks of the test's own: this machine's steady clock,
+// the exchanges of the user-interface thread and its event loops.
+class GateClocks : public ::testing::Test {
+ protected:
+  platform::InputGate gate{{[this] { return now; }, [this] { return exchanges; }, [this] { return loopLevel; }}};
+  std::int64_t now = 5'000'000;
+  platform::ExchangeMark exchanges;
+  int loopLevel = 0;
+
+  void exchange(std::int64_t ms) {
+    now += ms;
+    ++exchanges.count;
+    exchanges.lastEndMs = now;
+  }
+  bool pressDropped(std::uint64_t stamp) { return gate.drops(QEvent::MouseButtonPress, stamp); }
+};
+
+// A handler that shows a modal box holds what was given up to its own last
+// exchange before the box; what is given in the box's loop is the box's,
+// though the timers talk to the sensor there. Once the handler returns,
+// what was given before it did is dropped.
+TEST_F(GateClocks, AModalBoxHoldsOnlyUpToTheHandlersOwnLastExchange) {
+  const std::uint64_t opened = 70'000;
+  {
+    const platform::InputGate::Delivery click(gate, opened);
+    exchange(300);  // the handler's own talk, 300 ms from the click
+    loopLevel = 1;  // its modal box
+    gate.noteEvent();
+    now += 50;
+    exchange(400);  // a timer's reading in the box's loop
+    EXPECT_TRUE(pressDropped(opened + 200)) << "given during the handler's own talk";
+    EXPECT_FALSE(pressDropped(opened + 500)) << "given to the box";
+    loopLevel = 0;
+    now += 100;
+  }
+  EXPECT_TRUE(pressDropped(opened + 800)) << "given before the handler returned";
+  EXPECT_FALSE(pressDropped(opened + 900)) << "given after the handler returned";
+  EXPECT_FALSE(gate.drops(QEvent::MouseButtonRelease, opened + 200)) << "a release always passes";
+}
+
+// Differences of stamps modulo 2^32: a hold that the X server's wrap cuts
+// in two holds across it, and one as old as the stamps' range no longer
+// holds what a wrap later stamps alike.
+TEST_F(GateClocks, AHoldAcrossTheWrapOfTheStampsHoldsAndExpires) {
+  const std::uint64_t opened = (std::uint64_t{1} << 32) - 100;
+  {
+    const platform::InputGate::Delivery click(gate, opened);
+    exchange(1000);
+  }
+  EXPECT_TRUE(pressDropped(50)) << "given after the wrap, during the hold";
+  EXPECT_FALSE(pressDropped(950)) << "given after the hold";
+  EXPECT_TRUE(pressDropped(opened + 10)) << "given before the wrap, during the hold";
+  now += std::int64_t{1} << 32;
+  EXPECT_FALSE(pressDropped(50)) << "49.7 days later";
 }
 
 }  // namespace
