@@ -234,6 +234,8 @@ struct SimulatedLine::Impl {
     case Fault::ExtraBytes: reply.insert(reply.end(), fault.bytes.begin(), fault.bytes.end()); break;
     default: break;
     }
+    if (fault.kind == Fault::LostReply)
+      return; // the sensor has acted on the request (above); its reply is lost
 
     requestBaud = baudLocked();
     const int baud = options.pace ? requestBaud : 0;

@@ -54,6 +54,7 @@ enum class Fault {
   Garbage,     // `bytes` in place of the reply
   ExtraBytes,  // the reply followed by `bytes`
   HangUp,      // the line hangs up (the pty master closes) instead of replying
+  LostReply,   // the request acts on the sensor, but its reply is never sent
 };
 
 struct FaultSpec {

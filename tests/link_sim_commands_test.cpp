@@ -72,6 +72,7 @@ TEST(SimCommands, ChangeTheLiveSensor) {
       {{"5 silence", "5 answer"}, [](auto&) {}},
       {{"5 signal=10 hangup"}, [](auto& s) { s.signalRaw = 10; }, Fault::HangUp},
       {{"5 badcrc=afterkey"}, [](auto&) {}, Fault::BadCrc},
+      {{"5 lostreply=key"}, [](auto&) {}, Fault::LostReply},
       {{"", "   ", "# a note"}, [](auto&) {}},
   };
   for (const auto& r : rows) {
