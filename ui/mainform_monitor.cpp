@@ -23,6 +23,7 @@
 #include "ui/centre.h"
 #include "ui/convert.h"
 #include "ui/format.h"
+#include "ui/mode_keys.h"
 
 namespace {
 
@@ -40,6 +41,16 @@ bool pressModeKey() {
   if (TheDevice->SendControl(TheDevice->address, ControlParam, KeyMode, reply) != 0) return false;
   storeStatus(*TheDevice, reply, StoreRawValue);
   return true;
+}
+
+// The settings sequence's Next and Done: the mode key until a read says the
+// sensor is in `wantedBits`, a key only after a read that named the mode.
+// A key whose reply alone was lost has still acted: pressed again blind it
+// would take the sensor one mode too far.
+bool modeKeysTo(int wantedBits) {
+  ui::ModeRun run;
+  run.wantedBits = wantedBits;
+  return ui::runModeKeys(run) == ui::ModeRunEnd::Reached;
 }
 
 void clearSelection(TEdit* edit) {
@@ -297,9 +308,10 @@ void TfrmMain::sButton1Click(TObject* /*Sender*/) {
 }
 
 void TfrmMain::btContinueClick(TObject* /*Sender*/) {
-  // The screen follows the sensor: a key it did not take leaves the
-  // adjustment screen standing, and the next click tries again.
-  if (!pressModeKey()) {
+  // The screen follows the sensor: a sensor that no read says is in
+  // threshold mode leaves the adjustment screen standing, and the next
+  // click tries again.
+  if (!modeKeysTo(ModeBitsThreshold)) {
     ShowFooterLinkLost();
     return;
   }
@@ -316,8 +328,8 @@ void TfrmMain::btContinueClick(TObject* /*Sender*/) {
 
 void TfrmMain::btEndSettingClick(TObject* /*Sender*/) {
   // A sensor left in threshold mode behind the monitor would show no alarm:
-  // the threshold screen stays until the key is taken.
-  if (!pressModeKey()) {
+  // the threshold screen stays until a read says normal mode.
+  if (!modeKeysTo(ModeBitsNormal)) {
     ShowFooterLinkLost();
     return;
   }

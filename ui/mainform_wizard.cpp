@@ -156,7 +156,7 @@ bool backToNormal(bool pressFirst) {
   ui::ModeRun run;
   if (pressFirst) run.startBits = ui::kOutOfNormal;
   run.pauseMs = ui::timing().modeKeyPauseMs;
-  return ui::runModeKeys(run) == ui::ModeRunEnd::Normal;
+  return ui::runModeKeys(run) == ui::ModeRunEnd::Reached;
 }
 
 // Two mode keys with their pauses, the step's timer off meanwhile; the
