@@ -225,8 +225,8 @@ class TfrmMain : public TForm {
 
   // Whether the sensor in hand may be out of normal mode by the tool's own
   // mode keys (the settings sequence's step screens, the wizard from its
-  // adjustment step on); the end brings it back first
-  // (ui::returnSensorToNormalAtEnd).
+  // adjustment step on, a first poll whose keys did not end in normal
+  // mode); the end brings it back first (ui::returnSensorToNormalAtEnd).
   bool SensorLeftNormal() const { return sensorLeftNormal_; }
   void SetSensorLeftNormal(bool left) { sensorLeftNormal_ = left; }
 

@@ -451,5 +451,14 @@ void TfrmMain::actOprosExecute(TObject* /*Sender*/) {
   // A lost reply leaves the poll unfinished: it runs again once the sensor
   // answers (ShowDeviceInfo).
   firstPollPending_ = end == ui::ModeRunEnd::NoReply;
+  // The run pressed the key before it ended anywhere but in normal mode:
+  // the sensor may be out of normal mode by those keys, and the end brings
+  // it back. A sensor that names no mode and answered each read had a full
+  // turn, which leaves it where it was.
+  if (end == ui::ModeRunEnd::Reached) {
+    SetSensorLeftNormal(false);
+  } else if (end == ui::ModeRunEnd::NoReply || namesMode) {
+    SetSensorLeftNormal(true);
+  }
   if (end == ui::ModeRunEnd::NoReply || (end == ui::ModeRunEnd::OutOfPresses && namesMode)) ShowFooterLinkLost();
 }
