@@ -290,6 +290,9 @@ class TfrmMain : public TForm {
   void StepPaintBox1Click(TObject* Sender);
   void Image4MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void Image4Click(TObject* Sender);
+  // Status-bar panel 0 for an identify answer of the sensor in hand: its
+  // model's name, none for a code outside the model table.
+  void ShowIdentifiedModel(std::uint8_t modelCode);
   // Whether the identify request of Timer_ReqID was answered: the letter
   // and speed steps have no other exchange of their own that would tell.
   void WizardIdentifyAnswered(bool answered);

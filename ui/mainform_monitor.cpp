@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "lang/model_table.h"
 #include "lang/slots.h"
 #include "link/device.h"
 #include "link/frames.h"
@@ -246,10 +245,12 @@ void TfrmMain::cbAddressChange(TObject* /*Sender*/) {
 void TfrmMain::SwitchSensor(TComboBox* chosen, TComboBox* other) {
   const int number = StrToInt(chosen->Text().mid(2));
   TheDevice->address = static_cast<std::uint16_t>(number);
+  // The model shown is the one in hand's own: none until it answers.
+  StatusBar1->setPanelText(0, QString());
   TThread::Sleep(ui::timing().sensorSwitchPauseMs);
   unsigned char reply[ExchangeResultSize] = {};
   if (TheDevice->QueryInfo(TheDevice->address, reply) == 0) {
-    if (const QString* model = lang::modelSlot(reply[1])) StatusBar1->setPanelText(0, *model);
+    ShowIdentifiedModel(reply[1]);
     StatusBar1->setPanelText(2, MsgUniqueNumber + QString::number(number));
   }
   other->SetItemIndex(chosen->ItemIndex());

@@ -232,6 +232,9 @@ void TfrmMain::TimerSearchTimer(TObject* /*Sender*/) {
     TheDevice->address = static_cast<std::uint16_t>(kSensorNumbers);
 
     if (SensorFound) {
+      // The panel named each sensor as it answered; the one in hand is
+      // named by its own answer to the poll, or not at all.
+      StatusBar1->setPanelText(0, QString());
       // The find's port stays open at the search's settings for the poll
       // and the identify timer.
       ThePort->Close();
@@ -370,8 +373,7 @@ void TfrmMain::actOprosExecute(TObject* /*Sender*/) {
 
   {
     unsigned char reply[ExchangeResultSize] = {};
-    if (device.QueryInfo(address, reply) == 0)
-      if (const QString* model = lang::modelSlot(reply[1])) StatusBar1->setPanelText(0, *model);
+    if (device.QueryInfo(address, reply) == 0) ShowIdentifiedModel(reply[1]);
   }
 
   // The first status read, sent again when its reply is lost: it tells the
