@@ -30,6 +30,7 @@ constexpr FaultName Faults[] = {
     {"silence", Fault::Silence}, {"short", Fault::ShortReply},     {"badcrc", Fault::BadCrc},
     {"wrongcode", Fault::WrongCode}, {"wrongsender", Fault::WrongSender}, {"late", Fault::LateReply},
     {"garbage", Fault::Garbage}, {"hangup", Fault::HangUp},
+    {"lostreply", Fault::LostReply},
 };
 
 // The bytes the garbage fault sends: line controls and frame-like codes.
@@ -113,6 +114,8 @@ std::string faultWord(const FaultSpec& f) {
     if (n.kind == f.kind) {
       if (f.kind == Fault::PartialFrame && !f.afterModeKey)
         return std::string(n.word) + "=" + std::to_string(f.count);
+      if (f.kind == Fault::LostReply && f.onlyKey == 2)
+        return std::string(n.word) + "=key";
       if (f.kind == Fault::ShortReply)
         return std::string(n.word) + "=" + std::to_string(f.count);
       if (f.kind == Fault::LateReply)
@@ -211,6 +214,12 @@ std::string parseFault(const std::string& kind, const std::string& arg, FaultSpe
     if (!v)
       return bad("late", arg, "milliseconds 0..60000, e.g. late=500");
     f.delayMs = *v;
+  } else if (f.kind == Fault::LostReply && arg == "key") {
+    // Only the next mode key's reply: the key acts, the tool hears nothing.
+    f.onlyKey = 2;
+    f.times = 1;
+  } else if (f.kind == Fault::LostReply && !arg.empty() && arg != "afterkey") {
+    return "the fault lostreply takes no value but key or afterkey";
   } else if (arg == "afterkey") {
     // Only the reply after the next mode key: the key acts, the status read
     // that should tell its effect gets this fault.
@@ -317,6 +326,8 @@ const char* faultNamesHelp() {
   return "silence, short[=bytes], badcrc, wrongcode, wrongsender, late=MS, garbage, hangup;\n"
          "                         stray (a byte ahead of the reply), partial[=bytes] (the reply's\n"
          "                         first bytes, 3 by default, ahead of the whole reply);\n"
+         "                         lostreply (each request acts, its reply is lost), lostreply=key\n"
+         "                         (only the next mode key's reply: the key acts);\n"
          "                         KIND=afterkey (silence, badcrc, wrongcode, wrongsender, garbage):\n"
          "                         only the one reply after the next mode key, which acts";
 }
@@ -331,6 +342,7 @@ const char* commandsHelp() {
          "                                 badcrc, wrongcode, wrongsender, late=MS, garbage, hangup)\n"
          "  N badcrc=afterkey              lose only the reply after the next mode key\n"
          "                                 (silence=afterkey etc. likewise)\n"
+         "  N lostreply=key                the next mode key acts, its reply is lost\n"
          "  N answer                       answer again (clears the fault)\n"
          "  N stray | partial[=bytes]      a byte, or the reply's first bytes (3), ahead of\n"
          "                                 each reply (stray=afterkey: only the one after the key)\n"

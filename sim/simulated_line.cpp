@@ -259,6 +259,8 @@ struct SimulatedLine::Impl {
     case Fault::PartialFrame: reply = withPartialFrameAhead(reply, fault.count); break;
     default: break;
     }
+    if (fault.kind == Fault::LostReply)
+      return notBefore; // the sensor has acted on the request (above); its reply is lost
 
     requestBaud = baudLocked();
     const int baud = options.pace ? requestBaud : 0;

@@ -56,6 +56,7 @@ enum class Fault {
   HangUp,      // the line hangs up (the pty master closes) instead of replying
   StrayByte,   // one byte ahead of the reply: the first of `bytes`, 0x00 when empty
   PartialFrame, // the reply's first `count` bytes (1..7) ahead of the whole reply
+  LostReply,   // the request acts on the sensor, but its reply is never sent
 };
 
 struct FaultSpec {

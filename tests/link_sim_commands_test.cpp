@@ -76,6 +76,7 @@ TEST(SimCommands, ChangeTheLiveSensor) {
       {{"5 partial=5"}, [](auto&) {}, Fault::PartialFrame},
       {{"5 stray=afterkey"}, [](auto&) {}, Fault::StrayByte},
       {{"5 partial", "5 answer"}, [](auto&) {}},
+      {{"5 lostreply=key"}, [](auto&) {}, Fault::LostReply},
       {{"", "   ", "# a note"}, [](auto&) {}},
   };
   for (const auto& r : rows) {

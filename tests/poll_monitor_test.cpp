@@ -152,7 +152,7 @@ TEST_F(Monitor, ASettingsKeyWithoutAReplyLeavesTheScreenAndTheNextClickTriesAgai
     line.setFault(5, {.kind = sim::Fault::Silence});
     line.clearLog();
     row.button->Click();
-    EXPECT_EQ(framesSent(), (std::vector<Frame>{controlFrame(5, KeyMode)}));
+    EXPECT_EQ(framesSent(), std::vector<Frame>(3, controlFrame(5, KeyNone))) << "no key without a read";
     EXPECT_EQ(line.sensor(5)->mode, modeBefore);
     for (TControl* c : row.standing) EXPECT_TRUE(c->Visible()) << c->Name().toStdString();
     EXPECT_FALSE(m.sPanel3->Visible());
@@ -165,6 +165,46 @@ TEST_F(Monitor, ASettingsKeyWithoutAReplyLeavesTheScreenAndTheNextClickTriesAgai
   }
   EXPECT_TRUE(m.sPanel3->Visible());
   EXPECT_FALSE(m.PanelStep->Visible());
+}
+
+// The sensor takes the key of Next or Done, and only the key's reply is
+// lost: the key is not pressed again blind, which would take the sensor one
+// mode too far, and the mark that the end brings the sensor back stands
+// until it is in normal mode.
+TEST_F(Monitor, ASettingsKeyWhoseReplyAloneIsLostIsNotPressedAgain) {
+  TfrmMain& m = *window_;
+  struct Row {
+    const char* name;
+    int modeBefore;
+    void (TfrmMain::*layout)(bool);
+    TButton* button;
+    int modeAfter;
+    TControl* shownAfter;
+  };
+  const Row rows[] = {
+      {"Next", 1, &TfrmMain::AdjustmentLayout, m.btContinue, 2, m.btEndSetting},
+      {"Done", 2, &TfrmMain::ThresholdLayout, m.btEndSetting, 0, m.sPanel3},
+  };
+  const Frame read = controlFrame(5, KeyNone), key = controlFrame(5, KeyMode);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    sim::SimulatedLine& line = connect({{.number = 5, .mode = row.modeBefore}});
+    (m.*row.layout)(true);
+    m.SetSensorLeftNormal(true);  // as the settings entry leaves it
+    line.setFault(5, {.kind = sim::Fault::LostReply, .times = 1, .onlyKey = KeyMode});
+    // The installer clicks again while the button still stands.
+    for (int click = 0; click < 2 && row.button->Visible(); ++click) {
+      row.button->Click();
+      EXPECT_TRUE(line.sensor(5)->mode == 0 || m.SensorLeftNormal()) << "click " << click;
+    }
+    EXPECT_EQ(line.sensor(5)->mode, row.modeAfter);
+    EXPECT_EQ(framesSent(), (std::vector<Frame>{read, key, read}));
+    EXPECT_TRUE(row.shownAfter->Visible());
+    EXPECT_FALSE(row.button->Visible());
+    EXPECT_NE(m.lbStatus->Caption(), MsgLinkError);
+    EXPECT_EQ(m.SensorLeftNormal(), row.modeAfter != 0);
+    ThePort->Close();
+  }
 }
 
 TEST_F(Monitor, TheAlarmSoundPlaysOnceASecondAndOnlyWhenSwitchedOn) {

@@ -380,12 +380,14 @@ TEST_F(FirstPoll, ShowsLetterSupplyAndSpeed) {
   }
 }
 
+// The model shown is the sensor's own: a code outside the table names none,
+// and only an identify that went unanswered leaves what stood.
 TEST_F(FirstPoll, FillsTheStatusBarAndTheModelOnlyForAKnownCode) {
   struct Row {
     std::uint8_t model;
     QString expected;
   };
-  const Row rows[] = {{33, MsgModel33}, {37, MsgModel37}, {31, MsgModel31}, {32, "kept"}, {9, "kept"}};
+  const Row rows[] = {{33, MsgModel33}, {37, MsgModel37}, {31, MsgModel31}, {32, QString()}, {9, QString()}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.model);
     sim::SimulatedLine& line = addLine({{.number = 12, .model = row.model}});

@@ -125,6 +125,36 @@ TEST_F(SearchSweep, TwoSensorsOnOneLineListBothAndPollTheLowest) {
   EXPECT_EQ(answer.seen.shown, 1);
 }
 
+// The status bar names the sensor in hand's own model or none: not the last
+// one the sweep found while the one in hand has not answered its first
+// poll's identify, and every later identify answer names it anew.
+TEST_F(SearchSweep, TheStatusBarNamesOnlyTheModelOfTheSensorInHand) {
+  sim::SimulatedLine& line = addLine({{.number = 5, .model = 16}, {.number = 7, .model = 19}});
+  // Sensor 5 answers the sweep's identify, not the first poll's.
+  line.setFault(5, {.kind = sim::Fault::Silence, .onlyCommand = CmdInfo, .times = 1, .skip = 1});
+  usePorts({{3, &line}});
+  window_->Timer_ReqID->SetInterval(30);
+  QString atQuestion = QStringLiteral("not asked");
+  DialogAnswerer answer(Answer::No, [&](TfrmMasterSetting&) { atQuestion = window_->StatusBar1->PanelText(0); });
+  runSearch();
+  ASSERT_EQ(TheDevice->address.load(), 5);
+  EXPECT_EQ(atQuestion, QString()) << "another sensor's model beside the one in hand's number";
+  EXPECT_EQ(window_->StatusBar1->PanelText(2), MsgUniqueNumber + "5");
+
+  struct Row {
+    int model;
+    QString shown;
+  };
+  const Row rows[] = {{16, MsgModel16}, {40, QString()}, {17, MsgModel17}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.model);
+    line.updateSensor(5, [&](sim::SensorConfig& s) { s.model = static_cast<std::uint8_t>(row.model); });
+    line.clearLog();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countFrames(framesOf(line), identifyFrame(5)) >= 2; }, 5000));
+    EXPECT_EQ(window_->StatusBar1->PanelText(0), row.shown);
+  }
+}
+
 TEST_F(SearchSweep, StopsAfterTheFirstPortWithASensor) {
   sim::SimulatedLine& silent = addLine();
   sim::SimulatedLine& sensors = addLine({{.number = 2, .model = 10}, {.number = 9, .model = 37}});

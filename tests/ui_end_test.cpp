@@ -301,6 +301,38 @@ TEST(ToolEnd, TheSensorIsBackInNormalModeWhenTheToolEnds) {
   }
 }
 
+// The first poll presses the mode key itself. A sensor that takes the key
+// and then falls silent is left out of normal mode by the tool: once it
+// answers again, the end brings it back, as after the settings sequence.
+TEST(ToolEnd, TheEndBringsBackASensorTheFirstPollLeftOutOfNormalMode) {
+  const int ends[] = {SIGTERM, SIGINT, SIGHUP};
+  for (const int end : ends) {
+    SCOPED_TRACE(end);
+    sim::SimulatedLine line(everyNumberAnswers());
+    // Silent from the request after the first poll's first key (the search
+    // sends none) until the test clears it.
+    line.setFault(0, {.kind = sim::Fault::Silence, .afterModeKey = true});
+    ToolProcess tool("dialog", line);
+    ASSERT_TRUE(tool.started());
+    ASSERT_EQ(tool.answer(60s), "held");
+    ASSERT_EQ(line.sensor(0)->mode, 1) << "the first poll's key did not take the sensor into adjustment mode";
+
+    line.clearFault(0);
+    std::this_thread::sleep_for(500ms);
+    line.clearLog();
+    tool.signal(end);
+    const int status = tool.reap(10s);
+    ASSERT_NE(status, -1) << "the tool did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(line.sensor(0)->mode, 0) << "the sensor was left out of normal mode";
+    std::vector<std::vector<std::uint8_t>> sent;
+    for (const auto& f : line.frames())
+      if (f.bytes[1] == CmdControl) sent.push_back(f.bytes);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front()[3], KeyNone) << "a key went before a read named the mode";
+  }
+}
+
 // The window manager's close while the automatic search holds the window
 // is kept: the tool ends once the search is over, without its question.
 TEST(ToolEnd, ACloseDuringTheSearchEndsTheToolAfterIt) {

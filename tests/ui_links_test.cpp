@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "lang/slots.h"
 #include "link/device.h"
 #include "link/serial_port.h"
 #include "simulated_line.h"
@@ -87,7 +88,9 @@ struct TimerRow {
   bool sensorPresent;
 };
 
-TEST(Links, IdentifyTimerAsksTheSensorInUseAndIgnoresTheAnswer) {
+// The answer changes nothing of the device; it names the sensor's model in
+// status-bar panel 0, and no answer leaves the status bar as it was.
+TEST(Links, IdentifyTimerAsksTheSensorInUseAndTakesOnlyItsModel) {
   const TimerRow rows[] = {{"sensor answers", true}, {"sensor silent", false}};
   for (const TimerRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -128,7 +131,9 @@ TEST(Links, IdentifyTimerAsksTheSensorInUseAndIgnoresTheAnswer) {
       EXPECT_EQ(f.bytes[1], 0x05);  // identify
     }
     EXPECT_EQ(snapshot(*TheDevice), before);
-    EXPECT_EQ(panelTexts(*form), panelsBefore);
+    QStringList panelsAfter = panelsBefore;
+    if (row.sensorPresent) panelsAfter[0] = MsgModel16;
+    EXPECT_EQ(panelTexts(*form), panelsAfter);
     EXPECT_EQ(form->lbState->Caption(), stateBefore);
     EXPECT_TRUE(run.errorBoxes.isEmpty());
     EXPECT_EQ(run.messages.count(), 0);

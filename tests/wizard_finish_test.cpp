@@ -129,6 +129,37 @@ TEST_F(Finish, AReadLostAfterAKeyIsReadAgainBeforeAnotherKey) {
   }
 }
 
+// A reading of the threshold step went unanswered, then Done: two reads
+// after its key are lost, the third says normal mode. The sensor answers,
+// so success is told on the footer the loss covered, not on the lost link.
+TEST_F(Finish, SuccessIsToldOnTheFooterTheLossCovered) {
+  openOnThresholdStep(2);
+  TfrmMain& m = *window_;
+  tick(m.Timer_Tres);
+  ASSERT_EQ(m.lbStatus->Caption(), MsgNorm);
+  const TColor norm = m.shStatus->Brush().Color();
+  line_->setFault(1, {.kind = sim::Fault::Silence, .times = 1});
+  tick(m.Timer_Tres);
+  ASSERT_EQ(m.lbStatus->Caption(), MsgLinkError);
+  ASSERT_EQ(m.shStatus->Brush().Color(), clGray);
+
+  line_->setFault(1, {.kind = sim::Fault::Silence, .times = 2, .afterModeKey = true});
+  line_->clearLog();
+  QString captionAtBox;
+  TColor colourAtBox = clNone;
+  run_->messages.onShow = [&](const platform::MessageBoxCall&) {
+    captionAtBox = m.lbStatus->Caption();
+    colourAtBox = m.shStatus->Brush().Color();
+  };
+  next();
+  const Frame read = controlFrame(1, KeyNone);
+  EXPECT_EQ(frames(), (std::vector<Frame>{controlFrame(1, KeyMode), read, read, read}));
+  ASSERT_EQ(run_->messages.texts(), QStringList{MsgSetupComplete});
+  EXPECT_EQ(captionAtBox, MsgNorm);
+  EXPECT_EQ(colourAtBox, norm);
+  EXPECT_EQ(m.lbStatus->Left(), m.shStatus->Left() + (m.shStatus->Width() - m.lbStatus->Width()) / 2);
+}
+
 TEST_F(Finish, ASensorThatDoesNotReportNormalModeKeepsTheThresholdStep) {
   struct Case {
     const char* name;

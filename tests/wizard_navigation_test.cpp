@@ -277,7 +277,7 @@ TEST_F(WizardWindow, ChoosingAnotherSensorMakesItTheOneInHand) {
   m.cbStepAddress->userChoose(2);
   EXPECT_EQ(TheDevice->address, 7);
   EXPECT_EQ(frames(), std::vector<Frame>{identifyFrame(7)});
-  EXPECT_EQ(m.StatusBar1->PanelText(0), MsgModel17);
+  EXPECT_EQ(m.StatusBar1->PanelText(0), QString()) << "no model of the sensor left behind";
   EXPECT_EQ(m.StatusBar1->PanelText(2), MsgUniqueNumber + "2");
   EXPECT_EQ(m.cbAddress->ItemIndex(), 2);
   EXPECT_EQ(m.edAddr->Text(), "7");

@@ -225,8 +225,8 @@ class TfrmMain : public TForm {
 
   // Whether the sensor in hand may be out of normal mode by the tool's own
   // mode keys (the settings sequence's step screens, the wizard from its
-  // adjustment step on); the end brings it back first
-  // (ui::returnSensorToNormalAtEnd).
+  // adjustment step on, a first poll whose keys did not end in normal
+  // mode); the end brings it back first (ui::returnSensorToNormalAtEnd).
   bool SensorLeftNormal() const { return sensorLeftNormal_; }
   void SetSensorLeftNormal(bool left) { sensorLeftNormal_ = left; }
 
@@ -290,6 +290,9 @@ class TfrmMain : public TForm {
   void StepPaintBox1Click(TObject* Sender);
   void Image4MouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
   void Image4Click(TObject* Sender);
+  // Status-bar panel 0 for an identify answer of the sensor in hand: its
+  // model's name, none for a code outside the model table.
+  void ShowIdentifiedModel(std::uint8_t modelCode);
   // Whether the identify request of Timer_ReqID was answered: the letter
   // and speed steps have no other exchange of their own that would tell.
   void WizardIdentifyAnswered(bool answered);

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "lang/model_table.h"
 #include "link/device.h"
 #include "platform/ini_file.h"
 #include "ui/MainForm.h"
@@ -52,10 +53,17 @@ void TfrmMain::Image3Click(TObject* /*Sender*/) {
 
 void TfrmMain::Timer_ReqIDTimer(TObject* /*Sender*/) {
   if (TheDevice == nullptr) return;
-  // Keeps the sensor's line active; what the answer says is not used, only
-  // whether it came.
+  // Keeps the sensor's line active. An answer names the sensor's model in
+  // the status bar: a first poll whose identify went unanswered named none.
   unsigned char reply[ExchangeResultSize] = {};
-  WizardIdentifyAnswered(TheDevice->QueryInfo(TheDevice->address.load(), reply) == 0);
+  const bool answered = TheDevice->QueryInfo(TheDevice->address.load(), reply) == 0;
+  if (answered) ShowIdentifiedModel(reply[1]);
+  WizardIdentifyAnswered(answered);
+}
+
+void TfrmMain::ShowIdentifiedModel(std::uint8_t modelCode) {
+  const QString* model = lang::modelSlot(modelCode);
+  StatusBar1->setPanelText(0, model != nullptr ? *model : QString());
 }
 
 void TfrmMain::sSpeedButton1Click(TObject* /*Sender*/) {}

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "lang/model_table.h"
 #include "lang/slots.h"
 #include "link/device.h"
 #include "link/frames.h"
@@ -23,6 +22,7 @@
 #include "ui/centre.h"
 #include "ui/convert.h"
 #include "ui/format.h"
+#include "ui/mode_keys.h"
 
 namespace {
 
@@ -40,6 +40,16 @@ bool pressModeKey() {
   if (TheDevice->SendControl(TheDevice->address, ControlParam, KeyMode, reply) != 0) return false;
   storeStatus(*TheDevice, reply, StoreRawValue);
   return true;
+}
+
+// The settings sequence's Next and Done: the mode key until a read says the
+// sensor is in `wantedBits`, a key only after a read that named the mode.
+// A key whose reply alone was lost has still acted: pressed again blind it
+// would take the sensor one mode too far.
+bool modeKeysTo(int wantedBits) {
+  ui::ModeRun run;
+  run.wantedBits = wantedBits;
+  return ui::runModeKeys(run) == ui::ModeRunEnd::Reached;
 }
 
 void clearSelection(TEdit* edit) {
@@ -235,10 +245,12 @@ void TfrmMain::cbAddressChange(TObject* /*Sender*/) {
 void TfrmMain::SwitchSensor(TComboBox* chosen, TComboBox* other) {
   const int number = StrToInt(chosen->Text().mid(2));
   TheDevice->address = static_cast<std::uint16_t>(number);
+  // The model shown is the one in hand's own: none until it answers.
+  StatusBar1->setPanelText(0, QString());
   TThread::Sleep(ui::timing().sensorSwitchPauseMs);
   unsigned char reply[ExchangeResultSize] = {};
   if (TheDevice->QueryInfo(TheDevice->address, reply) == 0) {
-    if (const QString* model = lang::modelSlot(reply[1])) StatusBar1->setPanelText(0, *model);
+    ShowIdentifiedModel(reply[1]);
     StatusBar1->setPanelText(2, MsgUniqueNumber + QString::number(number));
   }
   other->SetItemIndex(chosen->ItemIndex());
@@ -297,9 +309,10 @@ void TfrmMain::sButton1Click(TObject* /*Sender*/) {
 }
 
 void TfrmMain::btContinueClick(TObject* /*Sender*/) {
-  // The screen follows the sensor: a key it did not take leaves the
-  // adjustment screen standing, and the next click tries again.
-  if (!pressModeKey()) {
+  // The screen follows the sensor: a sensor that no read says is in
+  // threshold mode leaves the adjustment screen standing, and the next
+  // click tries again.
+  if (!modeKeysTo(ModeBitsThreshold)) {
     ShowFooterLinkLost();
     return;
   }
@@ -316,8 +329,8 @@ void TfrmMain::btContinueClick(TObject* /*Sender*/) {
 
 void TfrmMain::btEndSettingClick(TObject* /*Sender*/) {
   // A sensor left in threshold mode behind the monitor would show no alarm:
-  // the threshold screen stays until the key is taken.
-  if (!pressModeKey()) {
+  // the threshold screen stays until a read says normal mode.
+  if (!modeKeysTo(ModeBitsNormal)) {
     ShowFooterLinkLost();
     return;
   }

@@ -232,6 +232,9 @@ void TfrmMain::TimerSearchTimer(TObject* /*Sender*/) {
     TheDevice->address = static_cast<std::uint16_t>(kSensorNumbers);
 
     if (SensorFound) {
+      // The panel named each sensor as it answered; the one in hand is
+      // named by its own answer to the poll, or not at all.
+      StatusBar1->setPanelText(0, QString());
       // The find's port stays open at the search's settings for the poll
       // and the identify timer.
       ThePort->Close();
@@ -370,8 +373,7 @@ void TfrmMain::actOprosExecute(TObject* /*Sender*/) {
 
   {
     unsigned char reply[ExchangeResultSize] = {};
-    if (device.QueryInfo(address, reply) == 0)
-      if (const QString* model = lang::modelSlot(reply[1])) StatusBar1->setPanelText(0, *model);
+    if (device.QueryInfo(address, reply) == 0) ShowIdentifiedModel(reply[1]);
   }
 
   // The first status read, sent again when its reply is lost: it tells the
@@ -451,5 +453,14 @@ void TfrmMain::actOprosExecute(TObject* /*Sender*/) {
   // A lost reply leaves the poll unfinished: it runs again once the sensor
   // answers (ShowDeviceInfo).
   firstPollPending_ = end == ui::ModeRunEnd::NoReply;
+  // The run pressed the key before it ended anywhere but in normal mode:
+  // the sensor may be out of normal mode by those keys, and the end brings
+  // it back. A sensor that names no mode and answered each read had a full
+  // turn, which leaves it where it was.
+  if (end == ui::ModeRunEnd::Reached) {
+    SetSensorLeftNormal(false);
+  } else if (end == ui::ModeRunEnd::NoReply || namesMode) {
+    SetSensorLeftNormal(true);
+  }
   if (end == ui::ModeRunEnd::NoReply || (end == ui::ModeRunEnd::OutOfPresses && namesMode)) ShowFooterLinkLost();
 }

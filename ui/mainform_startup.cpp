@@ -196,7 +196,7 @@ void returnSensorToNormalAtEnd() {
   ModeRun run;
   run.pauseMs = timing().modeKeyPauseMs;
   run.withinMs = 3000;
-  if (runModeKeys(run) == ModeRunEnd::Normal) frmMain->SetSensorLeftNormal(false);
+  if (runModeKeys(run) == ModeRunEnd::Reached) frmMain->SetSensorLeftNormal(false);
 }
 
 void releaseStartupObjects() {

@@ -156,7 +156,7 @@ bool backToNormal(bool pressFirst) {
   ui::ModeRun run;
   if (pressFirst) run.startBits = ui::kOutOfNormal;
   run.pauseMs = ui::timing().modeKeyPauseMs;
-  return ui::runModeKeys(run) == ui::ModeRunEnd::Normal;
+  return ui::runModeKeys(run) == ui::ModeRunEnd::Reached;
 }
 
 // Two mode keys with their pauses, the step's timer off meanwhile; the
@@ -320,6 +320,15 @@ bool finish(TfrmMain& m) {
     return false;
   }
   m.SetSensorLeftNormal(false);
+  // The sensor answered: success is not told beside the lost link that an
+  // earlier reading left in the footer.
+  // Without a look kept to put back, the footer is the threshold step's
+  // green.
+  if (!m.RestoreFooterAfterLoss() && m.lbStatus->Caption() == MsgLinkError) {
+    m.shStatus->Brush().SetColor(clGreen);
+    m.lbStatus->SetCaption(QString());
+  }
+  centreStatus(m);
 
   m.Timer_ReqID->SetEnabled(true);
   ShowMessage(MsgSetupComplete);

@@ -52,7 +52,7 @@ ModeRunEnd runModeKeys(const ModeRun& run) {
   int presses = 0;
   int stepPresses = 0;  // presses since the sensor last went on to another mode
   for (;;) {
-    if (bits == ModeBitsNormal && (passedThreshold || !run.throughThreshold)) return ModeRunEnd::Normal;
+    if (bits == run.wantedBits && (passedThreshold || !run.throughThreshold)) return ModeRunEnd::Reached;
     // A sensor that answers and stays where it was did not take the key:
     // a few more presses, then the run gives up rather than hold the
     // window for ever.

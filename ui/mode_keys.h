@@ -1,8 +1,9 @@
 #pragma once
 // Stepping the sensor in hand through its modes with the mode key, told by
-// status reads: the way back to normal mode that the wizard's finish and
-// its change of sensor take, and the first poll's turn through threshold
-// mode. Runs on the user-interface thread and blocks it.
+// status reads: the way back to normal mode that the wizard's finish, its
+// change of sensor and the settings sequence's Done take, the settings
+// sequence's way on into threshold mode (Next), and the first poll's turn
+// through threshold mode. Runs on the user-interface thread and blocks it.
 //
 // A key goes only after a read that said where the sensor was: a lost reply
 // does not mean the key was lost, and a key pressed blind may take the
@@ -33,6 +34,9 @@ struct ModeRun {
   // every reply given in threshold mode (key or read) gives the threshold,
   // and the keys' replies give the raw value.
   bool throughThreshold = false;
+  // The mode the run is to leave the sensor in (ModeBitsNormal or
+  // ModeBitsThreshold).
+  int wantedBits = ModeBitsNormal;
   int maxPresses = kModeTries;  // presses in all
   int pauseMs = 0;              // after each press
   // When above 0: no key and no read starts once this long has passed
@@ -43,7 +47,7 @@ struct ModeRun {
 inline constexpr int kOutOfNormal = -1;
 
 enum class ModeRunEnd {
-  Normal,       // a read said normal mode (after threshold mode, when asked)
+  Reached,      // a read said the wanted mode (after threshold mode, when asked)
   NoReply,      // no try of a read was answered
   OutOfPresses, // the presses ran out, each read answered
 };
