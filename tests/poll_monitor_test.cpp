@@ -411,17 +411,36 @@ TEST_F(Monitor, TheSettingsEntryShowsTheStepScreenAndPressesTheModeKeyOnce) {
   EXPECT_EQ(line.sensor(5)->mode, 1);
 }
 
+// Without the key's reply the monitor comes back, whether the sensor took
+// the key or not; the end looks at the sensor either way.
 TEST_F(Monitor, ASettingsEntryWhoseKeyIsLostPutsTheMonitorBack) {
-  sim::SimulatedLine& line = connect({{.number = 5}});
-  line.setFault(5, {.kind = sim::Fault::Silence});
-  window_->shStatus->Brush().SetColor(clYellow);
-  window_->sButton1->Click();
-  for (TControl* c : std::initializer_list<TControl*>{window_->sPanel1, window_->sPanel2, window_->sPanel3,
-                                                      window_->sPanel4, window_->sPanel5})
-    EXPECT_TRUE(c->Visible()) << c->Name().toStdString();
-  EXPECT_FALSE(window_->PanelStep->Visible());
-  EXPECT_FALSE(window_->PanelSetup->Visible());
-  EXPECT_EQ(window_->shStatus->Brush().Color(), clYellow);
+  struct Row {
+    const char* name;
+    sim::Fault fault;
+    int modeAfter;
+  };
+  const Row rows[] = {
+      {"the sensor silent", sim::Fault::Silence, 0},
+      {"only the key's reply lost", sim::Fault::LostReply, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    sim::SimulatedLine& line = connect({{.number = 5}});
+    window_->SetSensorLeftNormal(false);
+    line.setFault(5, {.kind = row.fault, .times = 1, .onlyKey = KeyMode});
+    window_->ShowMonitorPanels();
+    window_->shStatus->Brush().SetColor(clYellow);
+    window_->sButton1->Click();
+    for (TControl* c : std::initializer_list<TControl*>{window_->sPanel1, window_->sPanel2, window_->sPanel3,
+                                                        window_->sPanel4, window_->sPanel5})
+      EXPECT_TRUE(c->Visible()) << c->Name().toStdString();
+    EXPECT_FALSE(window_->PanelStep->Visible());
+    EXPECT_FALSE(window_->PanelSetup->Visible());
+    EXPECT_EQ(window_->shStatus->Brush().Color(), clYellow);
+    EXPECT_EQ(line.sensor(5)->mode, row.modeAfter);
+    EXPECT_TRUE(window_->SensorLeftNormal()) << "the end must look at the sensor";
+    ThePort->Close();
+  }
 }
 
 // Monitor, adjustment screen, threshold screen, monitor: each screen one

@@ -295,10 +295,12 @@ void TfrmMain::sButton1Click(TObject* /*Sender*/) {
   btNextStep->Hide();
   Repaint();
 
-  if (pressModeKey()) {
-    SetSensorLeftNormal(true);
-    return;
-  }
+  // A key whose reply alone was lost has still acted, and the screen
+  // follows the sensor's mode one reading later: the end must look at the
+  // sensor either way (it reads before it presses).
+  const bool taken = pressModeKey();
+  SetSensorLeftNormal(true);
+  if (taken) return;
 
   for (const Shown& s : before) s.control->SetVisible(s.visible);
   shStatus->Brush().SetColor(statusColor);
