@@ -283,8 +283,6 @@ int main(int argc, char** argv) {
                 ratio(tool, *yardstick, &Series::idle), ratio(tool, *yardstick, &Series::cpu),
                 ratio(tool, *yardstick, &Series::peak), ratio(tool, *yardstick, &Series::rss));
   }
-  std::printf("  targets against the window with text: complete at most 1.50x (aim 1.30x), CPU at most 1.60x,\n"
-              "  peak memory at most 1.20x\n");
   bool allMapped = mapWatch != nullptr;
   for (int i = 0; i < 3; ++i) allMapped = allMapped && series[i].mapped.size() == series[i].paint.size();
   if (allMapped) {
@@ -300,8 +298,7 @@ int main(int argc, char** argv) {
   std::printf("A click on the search choice (\"manual\", then its button) until the manual panel shows, medians\n");
   std::printf("  given right after the first paint %8.2f ms\n", median(atPaint.click));
   std::printf("  given once the loop is idle       %8.2f ms\n", median(whenIdle.click));
-  std::printf("  ratio                             %8.2fx (target: at most 1.10x)\n",
-              ratio(atPaint, whenIdle, &Series::click));
+  std::printf("  ratio                             %8.2fx\n", ratio(atPaint, whenIdle, &Series::click));
   // What the window system and Qt alone give a click at the first paint.
   std::printf("The same on a plain Qt window with one line of text and a button (its click shows a label)\n");
   std::printf("  given right after the first paint %8.2f ms\n", median(series[5].click));

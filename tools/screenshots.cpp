@@ -3,10 +3,15 @@
 // sensor or a display, for every language code:
 //
 //   velmora_screenshots [output folder]      (default: ./screenshots)
+//   velmora_screenshots --help
 //
-// Run it in the run folder to get the run-time pictures (image/). For each
-// language it writes <tag>_monitor.png (the monitor view), <tag>_wizard.png
-// (the wizard with its first panel, as the window shows it),
+// Run it in the run folder to get the run-time pictures (image/). The
+// window is drawn as a found sensor leaves it: a simulated sensor on a
+// pseudo-terminal answers its first poll, which fills the status bar and
+// the header, and the search's end sets the scales' pen and the sound
+// button's glyph. For each language it writes <tag>_monitor.png (the monitor
+// view), <tag>_wizard.png (the wizard on step 1 as the question's Yes opens
+// it),
 // <tag>_wizard_steps.png (the six step panels, each whole),
 // <tag>_wizard_supply.png (the supply step with each of its verdicts),
 // <tag>_wizard_prompt.png (the wizard's number prompt, open),
@@ -21,7 +26,9 @@
 // their longest item.
 
 #include <QAbstractItemView>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -32,6 +39,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "lang/language.h"
@@ -42,8 +50,10 @@
 #include "platform/art.h"
 #include "platform/fonts.h"
 #include "platform/vcl_application.h"
+#include "simulated_line.h"
 #include "ui/MainForm.h"
 #include "ui/Mastersettingform.h"
+#include "ui/TestThread.h"
 #include "ui/centre.h"
 #include "ui/timing.h"
 
@@ -128,19 +138,85 @@ bool save(const QImage& image, const QDir& dir, const QString& name)
   return true;
 }
 
-bool render(const Language& lang, const QDir& dir)
+// The sensor the pictures show, as the automatic search finds it on COM3.
+constexpr int kSensorNumber = 1;
+constexpr int kComNumber = 3;
+
+// What the automatic search leaves behind when it has found the one sensor
+// of `line`: the table, both number lists and the monitor's words for one
+// sensor, the port open at the search's settings, then the first poll (the
+// window's own), and the search's end. The port stays open for the
+// polling thread.
+bool findSensor(TfrmMain& w, const sim::SimulatedLine& line)
+{
+  FoundTable[kSensorNumber] = 1;
+  SensorCount = 1;
+  SensorFound = 1;
+  for (TComboBox* list : {w.cbAddress, w.cbStepAddress}) {
+    list->Clear();
+    list->Items().Add(ui::numberListEntry(kSensorNumber));
+    list->SetItemIndex(0);
+  }
+  w.cbAddress->SetEnabled(false);
+  w.lbAddress2->SetCaption(MsgOneSensor);
+  PortSettings settings;
+  settings.portName = line.slavePath().c_str();
+  settings.portNumber = kComNumber;
+  settings.timeoutMs = 350;
+  ThePortSettings = settings;
+  ThePort->Configure(settings);
+  if (ThePort->Open() != 0) {
+    std::fprintf(stderr, "cannot open the simulated line %s\n", line.slavePath().c_str());
+    return false;
+  }
+  TheDevice->address = kSensorNumber;
+  w.actOprosExecute(nullptr);
+  w.SetScalePensAndSoundGlyph();
+  if (w.lbStatus->Caption() != MsgOk) {
+    std::fprintf(stderr, "the simulated sensor did not answer its first poll\n");
+    return false;
+  }
+  return true;
+}
+
+// The polling thread's first poll after the answer "No", until the window
+// has shown its reading; then the thread is stopped and the port closed, so
+// that the wizard's requests fail at once and its steps show no readings.
+bool pollOnce(TfrmMain& w)
+{
+  bool shown = false;
+  ui::setDisplayObserver([&shown](ui::DisplayEvent e) {
+    if (e == ui::DisplayEvent::DeviceInfo) shown = true;
+  });
+  w.ShowMonitorPanels();
+  InfoThread->Start();
+  QDeadlineTimer deadline(5000);
+  while (!shown && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ui::stopPollingThread();
+  ui::setDisplayObserver(nullptr);
+  ThePort->Close();
+  if (!shown) std::fprintf(stderr, "the polling thread showed no reading of the simulated sensor\n");
+  return shown;
+}
+
+bool render(const Language& lang, const QDir& dir, const sim::SimulatedLine& line)
 {
   auto* w = new TfrmMain(nullptr);
-  TheDevice = new VELMTARVEK1(1, ThePort);  // never opened: the wizard's requests fail at once
+  TheDevice = new VELMTARVEK1(1, ThePort);
   LanguageIndex = lang.code;
   if (QFile::exists(QString::fromLatin1(platform::art::kScale)))
     w->Image1->Picture().LoadFromFile(QString::fromLatin1(platform::art::kScale));
+  // As start-up gives them: the language's texts and layout, the hidden
+  // captions' resting texts, and the version on the status bar.
   SetLanguage(lang.code, w);
   ApplyLayout(lang.code, w);
   w->lbAddr2->SetWidth(121);
+  w->lbUst2->SetCaption(MsgAdjustHint);
+  w->lbTres2->SetCaption(MsgThresholdHint);
+  w->StatusBar1->setPanelText(3, MsgVersionCurrent);
   w->show();
   const QString tag = QString::fromLatin1(lang.tag);
-  bool ok = true;
+  bool ok = findSensor(*w, line);
 
   // Each panel fills the client area only while it is shown.
   show({w->pnSelect}, true);
@@ -162,14 +238,11 @@ bool render(const Language& lang, const QDir& dir)
   // The speed lists show their longest item.
   w->cbSpeed->SetItemIndex(2);
   w->cbStepSpeed->SetItemIndex(2);
-  show({w->sPanel1, w->sPanel5, w->sPanel3, w->sPanel2, w->sPanel4}, true);
-  // The header's word as the line-state display centres it.
-  w->lbState->SetCaption(MsgNorm);
-  ui::centreOn(w->lbState, w->shState);
+  ok &= pollOnce(*w);
   ok &= save(grabWindow(*w), dir, tag + QStringLiteral("_monitor.png"));
   show({w->sPanel5, w->sPanel3, w->sPanel2}, false);
 
-  show({w->PanelStep, w->PanelSetup, w->PanelAddress}, true);
+  w->ShowWizardStepOne();
   ok &= save(grabWindow(*w), dir, tag + QStringLiteral("_wizard.png"));
   std::vector<TPanel*> steps = {w->PanelAddress, w->PanelNumberChange, w->PanelRxPower,
                                 w->PanelLetter,  w->PanelSpeed,        w->PanelUst};
@@ -214,9 +287,9 @@ bool render(const Language& lang, const QDir& dir)
     delete question;
   }
 
-  // The step titles: the wizard opened by the question's Yes, then its own
-  // buttons forward to the last step and back to the first. No port is
-  // open, so every request fails at once and the steps show no readings.
+  // The step titles: the wizard opened as the question's Yes opens it, then
+  // its own buttons forward to the last step and back to the first. No port
+  // is open, so every request fails at once and the steps show no readings.
   std::vector<std::pair<QString, QPixmap>> titles;
   const auto grabTitle = [&](const QString& name) {
     QCoreApplication::processEvents();
@@ -226,8 +299,7 @@ bool render(const Language& lang, const QDir& dir)
   for (int numberFirst = 1; numberFirst >= 0; --numberFirst) {
     std::fill(std::begin(FoundTable), std::end(FoundTable), 0);
     FoundTable[numberFirst ? 0 : 1] = 1;
-    // Its answer closes it and frees it.
-    (new TfrmMasterSetting(nullptr))->btYesClick(nullptr);
+    w->ShowWizardStepOne();
     const QString way = numberFirst ? QStringLiteral(" (number first)") : QString();
     grabTitle(QStringLiteral("step 1") + way);
     if (numberFirst) {
@@ -278,10 +350,40 @@ bool render(const Language& lang, const QDir& dir)
   return ok;
 }
 
+const char kUsage[] =
+    "usage: velmora_screenshots [output folder]\n"
+    "       velmora_screenshots --help\n"
+    "Draws the main window offscreen, for every language code, into PNG files\n"
+    "in the output folder (default: ./screenshots), and names each file it\n"
+    "writes. Run it in the run folder (build/run), where the window finds its\n"
+    "pictures.\n";
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+  // The one folder, or --help; anything else that looks like an option is
+  // refused before a folder is made of it.
+  const char* folder = "screenshots";
+  int folders = 0;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (a[0] == '-' && a[1] != '\0') {
+      std::fprintf(stderr, "velmora_screenshots: unknown option %s\n%s", a, kUsage);
+      return 2;
+    }
+    folder = a;
+    ++folders;
+  }
+  if (folders > 1) {
+    std::fprintf(stderr, "velmora_screenshots: one output folder only\n%s", kUsage);
+    return 2;
+  }
+
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   TApplication app(argc, argv);
   platform::registerFonts();
@@ -291,14 +393,21 @@ int main(int argc, char** argv)
   timing.reqIdMs = timing.rxPowerMs = timing.ustMs = timing.tresMs = 600000;
   timing.modeKeyPauseMs = timing.leaveThresholdPauseMs = timing.stepPauseMs = 0;
 
-  const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+  const QString out = QString::fromLocal8Bit(folder);
   QDir dir;
   if (!dir.mkpath(out)) {
     std::fprintf(stderr, "cannot create %s\n", qPrintable(out));
     return 1;
   }
   dir.setPath(out);
+  // One sensor in normal mode, its line in norm, a low level; its speed
+  // range the longest item of the speed lists.
+  sim::SensorConfig sensor;
+  sensor.number = kSensorNumber;
+  sensor.signalRaw = 30;
+  sensor.speedCode = 4;
+  sim::SimulatedLine line({sensor});
   bool ok = true;
-  for (const Language& lang : kLanguages) ok &= render(lang, dir);
+  for (const Language& lang : kLanguages) ok &= render(lang, dir, line);
   return ok ? 0 : 1;
 }

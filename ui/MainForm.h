@@ -323,6 +323,12 @@ class TfrmMain : public TForm {
   // the search text hidden: what answering No, the wizard's finish and the
   // end of the settings sequence all lead to.
   void ShowMonitorPanels();
+  // The wizard on step 1 as the question's "Yes" opens it: the number
+  // change when a sensor still has number 0, else the choice of sensor.
+  void ShowWizardStepOne();
+  // What the search and the manual connection give the window at their end,
+  // found or not: the threshold lines' pen and the sound button's glyph.
+  void SetScalePensAndSoundGlyph();
   // The threshold step's scale, its step buttons, gauge and labels, shown
   // and hidden together.
   std::vector<TControl*> ThresholdStepControls();

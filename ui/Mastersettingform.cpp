@@ -29,16 +29,6 @@ const std::array<WizardPrompt, lang::kLanguageCount> kPrompts = {{
     kEnglish,                                                                          // 12
 }};
 
-// Font size of the wizard's step title in points; 0 keeps it.
-int stepTitleSize(int languageCode) {
-  switch (languageCode) {
-    case 0: case 1: case 3: case 6: case 8: case 9: return 18;
-    case 2: return 14;
-    case 4: case 10: case 11: return 16;
-    default: return 0;
-  }
-}
-
 }  // namespace
 
 const WizardPrompt& WizardPromptTexts(int languageCode) {
@@ -109,49 +99,7 @@ void TfrmMasterSetting::btNoClick(TObject* /*Sender*/) {
 }
 
 void TfrmMasterSetting::btYesClick(TObject* /*Sender*/) {
-  TfrmMain& m = *frmMain;
-  m.sPanel1->Show();
-  m.sPanel4->Show();
-  m.sPanel3->Hide();
-  m.shState->Brush().SetColor(clGreen);
-  m.shStatus->Brush().SetColor(clGreen);
-  m.PanelStep->Show();
-  m.PanelSetup->Show();
-  m.btBack->Show();
-  m.btNextStep->Show();
-  m.btContinue->Hide();
-
-  WizardStep = 1;
-  if (const int size = stepTitleSize(LanguageIndex); size != 0) m.lbStep->Font().SetSize(size);
-  m.lbHint->Font().SetSize(12);
-
-  int found = 0;
-  for (int flag : FoundTable) found += flag == 1 ? 1 : 0;
-
-  const QString stepOne = MsgStep + QStringLiteral("1: ");
-  if (FoundTable[0] == 1) {
-    // A sensor still has the number every new sensor has: give it its own
-    // number first.
-    m.PanelNumberChange->Show();
-    m.lbState->SetCaption(QString());
-    m.lbStep->SetCaption(stepOne + MsgStepSetNumber);
-    m.lbHint->SetCaption(MsgSetNumberHint);
-    NumberChangeFirst = 1;
-  } else {
-    m.PanelAddress->Show();
-    m.lbState->SetCaption(QString());
-    m.lbStep->SetCaption(stepOne + MsgStepChooseSensor);
-    m.lbHint->SetCaption(MsgChooseSensorHint);
-    m.lbStepAddress2->SetCaption(MsgSensorQuantity + QString::number(found));
-    NumberChangeFirst = 0;
-  }
-  m.lbStatus->SetCaption(QString());
-
-  ui::centreOnBoth(m.lbState, m.shState);
-  ui::centreOnBoth(m.lbStatus, m.shStatus);
-  ui::centreAcross(m.lbStep, m.PanelStep->Width());
-  m.lbStep->SetTop((m.sBevel1->Top() - m.lbStep->Height()) / 2);
-
+  frmMain->ShowWizardStepOne();
   answered_ = true;
   Close();
 }

@@ -111,22 +111,7 @@ void askUnlessEnding(TfrmMain& m) {
 
 // What both the search and the manual connection do at their end.
 void closingSteps(TfrmMain& m) {
-  for (TPaintBox* box : {m.PaintBox1, m.StepPaintBox1}) {
-    TPen& pen = box->Canvas().Pen();
-    pen.SetColor(clFuchsia);
-    pen.SetWidth(3);
-    pen.SetStyle(psDot);
-  }
-  // The pictures come with the program; without one, or with one that
-  // cannot be read, the button keeps the picture it has, as the sound
-  // switch does, and the window's own steps below still run.
-  const QString& glyph = SoundOn ? SoundOnGlyphFile : SoundOffGlyphFile;
-  if (QFileInfo::exists(glyph)) {
-    try {
-      m.sbtSound->Glyph().LoadFromFile(glyph);
-    } catch (const EFOpenError&) {
-    }
-  }
+  m.SetScalePensAndSoundGlyph();
 
   const QSize screen = platform::screenSize();
   if (screen.width() < 1025 || screen.height() < 601) {
@@ -145,6 +130,25 @@ void setPortLister(PortLister lister) { portLister() = std::move(lister); }
 QString numberListEntry(int number) { return QStringLiteral("  ") + QString::number(number); }
 
 }  // namespace ui
+
+void TfrmMain::SetScalePensAndSoundGlyph() {
+  for (TPaintBox* box : {PaintBox1, StepPaintBox1}) {
+    TPen& pen = box->Canvas().Pen();
+    pen.SetColor(clFuchsia);
+    pen.SetWidth(3);
+    pen.SetStyle(psDot);
+  }
+  // The pictures come with the program; without one, or with one that
+  // cannot be read, the button keeps the picture it has, as the sound
+  // switch does, and the closing steps after this still run.
+  const QString& glyph = SoundOn ? SoundOnGlyphFile : SoundOffGlyphFile;
+  if (QFileInfo::exists(glyph)) {
+    try {
+      sbtSound->Glyph().LoadFromFile(glyph);
+    } catch (const EFOpenError&) {
+    }
+  }
+}
 
 void TfrmMain::btSelectNextClick(TObject* /*Sender*/) {
   if (rbAuto->Checked()) {

@@ -61,6 +61,16 @@ constexpr int kTitleSizes[10][10] = {
     {16, 16, 16, 16, 16, 16, 16, 18, 18, 16},  // back to 5
 };
 
+// Font size of the title on the wizard's first opening; 0 keeps it.
+int openingTitleSize(int languageCode) {
+  switch (languageCode) {
+    case 0: case 1: case 3: case 6: case 8: case 9: return 18;
+    case 2: return 14;
+    case 4: case 10: case 11: return 16;
+    default: return 0;
+  }
+}
+
 int titleSize(int row, int languageCode) {
   for (int column = 0; column < 10; ++column)
     if (kTitleColumns[column] == languageCode) return kTitleSizes[row][column];
@@ -389,6 +399,50 @@ void stepScaleClick(TfrmMain& m, int height) {
 }  // namespace
 
 // ------------------------------------------------------------- navigation
+
+void TfrmMain::ShowWizardStepOne() {
+  sPanel1->Show();
+  sPanel4->Show();
+  sPanel3->Hide();
+  shState->Brush().SetColor(clGreen);
+  shStatus->Brush().SetColor(clGreen);
+  PanelStep->Show();
+  PanelSetup->Show();
+  btBack->Show();
+  btNextStep->Show();
+  btContinue->Hide();
+
+  WizardStep = 1;
+  if (const int size = openingTitleSize(LanguageIndex); size != 0) lbStep->Font().SetSize(size);
+  lbHint->Font().SetSize(12);
+
+  int found = 0;
+  for (int flag : FoundTable) found += flag == 1 ? 1 : 0;
+
+  const QString stepOne = MsgStep + QStringLiteral("1: ");
+  if (FoundTable[0] == 1) {
+    // A sensor still has the number every new sensor has: give it its own
+    // number first.
+    PanelNumberChange->Show();
+    lbState->SetCaption(QString());
+    lbStep->SetCaption(stepOne + MsgStepSetNumber);
+    lbHint->SetCaption(MsgSetNumberHint);
+    NumberChangeFirst = 1;
+  } else {
+    PanelAddress->Show();
+    lbState->SetCaption(QString());
+    lbStep->SetCaption(stepOne + MsgStepChooseSensor);
+    lbHint->SetCaption(MsgChooseSensorHint);
+    lbStepAddress2->SetCaption(MsgSensorQuantity + QString::number(found));
+    NumberChangeFirst = 0;
+  }
+  lbStatus->SetCaption(QString());
+
+  ui::centreOnBoth(lbState, shState);
+  ui::centreOnBoth(lbStatus, shStatus);
+  ui::centreAcross(lbStep, PanelStep->Width());
+  lbStep->SetTop((sBevel1->Top() - lbStep->Height()) / 2);
+}
 
 void TfrmMain::btNextStepClick(TObject* /*Sender*/) { stepClick(*this, true); }
 
