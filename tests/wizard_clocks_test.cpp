@@ -18,7 +18,7 @@
 
 #include "platform/exchange_mark.h"
 #include "platform/input_gate.h"
-#include "wizard_support.h"
+#include "wizard_window_input.h"
 
 namespace {
 
@@ -50,77 +50,16 @@ const ClockRow kClocks[] = {
      [](std::int64_t now, std::int64_t sinceHand) { return static_cast<ulong>(sinceHand > 0 ? now - 250 : now); }},
 };
 
-class WindowClocks : public WizardWindow {
+class WindowClocks : public WindowInputBase {
  protected:
-  void TearDown() override {
-    if (hook_ != nullptr) qApp->removeEventFilter(hook_.get());
-    hook_.reset();
-    WizardWindow::TearDown();
+  ulong now() const override {
+    const std::int64_t t = platform::steadyMs();
+    return clock_(t, t - hand_);
   }
-
-  ulong stampNow() const {
-    const std::int64_t now = platform::steadyMs();
-    return clock_(now, now - hand_);
-  }
-
-  void showWindow() {
-    window_->pnSelect->Hide();  // the search's choice, which the fixture skips
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
-    window_->activateWindow();
-    hand_ = platform::steadyMs();
-    mouse(QEvent::MouseMove, window_->StatusBar1, stampNow(), Qt::NoButton, Qt::NoButton);
-    deliver();
-  }
-
-  void mouse(QEvent::Type type, QWidget* over, ulong stamp, Qt::MouseButtons buttons, Qt::MouseButton button) {
-    const QPointF local(over->mapTo(window_, over->rect().center()));
-    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-        window_->windowHandle(), stamp, local, window_->mapToGlobal(local), buttons, button, type);
-  }
-
-  void click(QWidget* on) {
-    const ulong stamp = stampNow();
-    mouse(QEvent::MouseButtonPress, on, stamp, Qt::LeftButton, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, on, stamp, Qt::NoButton, Qt::LeftButton);
-  }
-
-  void key(int code, const QString& text) {
-    const ulong stamp = stampNow();
-    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-        window_->windowHandle(), stamp, QEvent::KeyPress, code, Qt::NoModifier, text);
-    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-        window_->windowHandle(), stamp + 30, QEvent::KeyRelease, code, Qt::NoModifier, text);
-  }
-
-  static void deliver() {
-    for (int pass = 0; pass < 5; ++pass) {
-      QWindowSystemInterface::flushWindowSystemEvents();
-      QCoreApplication::processEvents();
-    }
-  }
-
-  // Runs `given` once, on the first repaint of `widget` (from inside the
-  // handler that repaints it).
-  void onFirstRepaintOf(QWidget* widget, std::function<void()> given) {
-    struct Hook : QObject {
-      QWidget* widget;
-      std::function<void()> given;
-      bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == widget && event->type() == QEvent::Paint && given) std::exchange(given, nullptr)();
-        return false;
-      }
-    };
-    auto hook = std::make_unique<Hook>();
-    hook->widget = widget;
-    hook->given = std::move(given);
-    hook_ = std::move(hook);
-    qApp->installEventFilter(hook_.get());
-  }
+  void handOnMouse() override { hand_ = platform::steadyMs(); }
 
   StampClock clock_;
   std::int64_t hand_ = 0;
-  std::unique_ptr<QObject> hook_;
 };
 
 // "+" holds the window for its fifteen steps; a Space for Done, which has
@@ -146,11 +85,11 @@ TEST_F(WindowClocks, ASpaceDuringPlusIsDroppedAndAClickOnceFreeIsTakenOnEveryClo
     window_->btNextStep->SetFocus();
     bool given = false;
     onFirstRepaintOf(window_->pbStepWaitTres, [this, &given] {
-      key(Qt::Key_Space, QStringLiteral(" "));
+      key(Qt::Key_Space, QStringLiteral(" "), now());
       given = true;
     });
 
-    click(window_->btStepPlus);
+    click(window_->btStepPlus, now());
     deliver();
     EXPECT_TRUE(given) << "\"+\" did not run";
     EXPECT_EQ(line.sensor(1)->thresholdIndex, 11) << "\"+\" did not take its fifteen steps";
@@ -158,7 +97,7 @@ TEST_F(WindowClocks, ASpaceDuringPlusIsDroppedAndAClickOnceFreeIsTakenOnEveryClo
     EXPECT_EQ(line.sensor(1)->mode, 2);
 
     QTest::qWait(20);
-    click(window_->btNextStep);
+    click(window_->btNextStep, now());
     deliver();
     EXPECT_EQ(WizardStep, 7) << "a click on Done once the window was free was not taken";
     EXPECT_EQ(line.sensor(1)->mode, 0);

@@ -12,43 +12,14 @@
 
 #include <functional>
 
-#include "platform/exchange_mark.h"
-#include "wizard_support.h"
+#include "wizard_window_input.h"
 
 namespace {
 
 using namespace wizard_test;
 
-class WindowInput : public WizardWindow {
+class WindowInput : public WindowInputBase {
  protected:
-  void TearDown() override {
-    if (hook_ != nullptr) qApp->removeEventFilter(hook_.get());
-    WizardWindow::TearDown();
-  }
-
-  void showWindow() {
-    window_->pnSelect->Hide();  // the search's choice, which the fixture skips
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
-    window_->activateWindow();
-    // A hand on the mouse: the window system's clock is known from here on.
-    mouse(QEvent::MouseMove, window_->StatusBar1, now(), Qt::NoButton, Qt::NoButton);
-    deliver();
-  }
-
-  static ulong now() { return static_cast<ulong>(platform::steadyMs()); }
-
-  void mouse(QEvent::Type type, QWidget* over, ulong stamp, Qt::MouseButtons buttons, Qt::MouseButton button) {
-    const QPointF local(over->mapTo(window_, over->rect().center()));
-    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-        window_->windowHandle(), stamp, local, window_->mapToGlobal(local), buttons, button, type);
-  }
-
-  void click(QWidget* on, ulong stamp) {
-    mouse(QEvent::MouseButtonPress, on, stamp, Qt::LeftButton, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, on, stamp, Qt::NoButton, Qt::LeftButton);
-  }
-
   // A double click as a hand gives it, just over.
   void doubleClick(QWidget* on) {
     const ulong t = now() - 300;
@@ -59,47 +30,11 @@ class WindowInput : public WizardWindow {
     mouse(QEvent::MouseButtonRelease, on, t + 210, Qt::NoButton, Qt::LeftButton);
   }
 
-  void key(int code, const QString& text, ulong stamp) {
-    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-        window_->windowHandle(), stamp, QEvent::KeyPress, code, Qt::NoModifier, text);
-    QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
-        window_->windowHandle(), stamp + 30, QEvent::KeyRelease, code, Qt::NoModifier, text);
-  }
-
-  // What the window system queued, delivered as the loop does once the
-  // window is free.
-  static void deliver() {
-    for (int pass = 0; pass < 5; ++pass) {
-      QWindowSystemInterface::flushWindowSystemEvents();
-      QCoreApplication::processEvents();
-    }
-  }
-
-  // Runs `given` once, on the first repaint of `widget` (from inside the
-  // handler that repaints it).
-  void onFirstRepaintOf(QWidget* widget, std::function<void()> given) {
-    struct Hook : QObject {
-      QWidget* widget;
-      std::function<void()> given;
-      bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == widget && event->type() == QEvent::Paint && given) std::exchange(given, nullptr)();
-        return false;
-      }
-    };
-    auto hook = std::make_unique<Hook>();
-    hook->widget = widget;
-    hook->given = std::move(given);
-    hook_ = std::move(hook);
-    qApp->installEventFilter(hook_.get());
-  }
-
   int modeKeys() const {
     int n = 0;
     for (const Frame& f : frames()) n += f == controlFrame(1, KeyMode) ? 1 : 0;
     return n;
   }
-
-  std::unique_ptr<QObject> hook_;
 };
 
 // The settings sequence's adjustment screen as the polling shows it after
