@@ -41,10 +41,7 @@ TEST_F(ManualConnection, AKnownSensorIsSetTo9600BaudPolledAndAsked) {
 
   std::vector<Frame> expected{identifyFrame(7), speedSettingFrame()};
   for (const Frame& f : pollFrames(7, 3)) expected.push_back(f);
-  const auto frames = framesOf(line);
-  ASSERT_GE(frames.size(), expected.size());
-  EXPECT_EQ(std::vector<Frame>(frames.begin(), frames.begin() + static_cast<long>(expected.size())),
-            expected);
+  EXPECT_EQ(firstFramesOf(line, expected.size()), expected);
   EXPECT_EQ(line.lineSpeedSetting(), 3);
   EXPECT_EQ(line.slaveBaud(), 9600) << "the port was reopened at 9600 baud";
   EXPECT_EQ(ThePort->baudIndex, 3);
@@ -95,10 +92,7 @@ TEST_F(ManualConnection, TwoSensorsAnsweringTheLineWideSettingLeaveThePollInStep
   EXPECT_NE(footer, MsgLinkError);
   std::vector<Frame> expected{identifyFrame(6), speedSettingFrame()};
   for (const Frame& f : pollFrames(6, 2)) expected.push_back(f);
-  const auto frames = framesOf(line);
-  ASSERT_GE(frames.size(), expected.size());
-  EXPECT_EQ(std::vector<Frame>(frames.begin(), frames.begin() + static_cast<long>(expected.size())),
-            expected);
+  EXPECT_EQ(firstFramesOf(line, expected.size()), expected);
   EXPECT_EQ(line.slaveBaud(), 9600);
   EXPECT_EQ(window_->StatusBar1->PanelText(0), MsgModel19);
   EXPECT_EQ(TheDevice->thresholdRaw.load(), sim::thresholdRawOfIndex(10));

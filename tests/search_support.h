@@ -38,6 +38,13 @@ using test_frames::stateFrame;
 
 using test_frames::framesOf;
 
+// The first `count` requests the line received (all of them when fewer came).
+inline std::vector<Frame> firstFramesOf(const sim::SimulatedLine& line, std::size_t count) {
+  std::vector<Frame> frames = framesOf(line);
+  if (frames.size() > count) frames.resize(count);
+  return frames;
+}
+
 // The requests of the first poll of sensor `number` that starts in a mode
 // needing `passes` passes of the mode cycle.
 inline std::vector<Frame> pollFrames(int number, int passes) {

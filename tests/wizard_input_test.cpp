@@ -89,25 +89,7 @@ TEST_F(WindowInput, AKeyPressedDuringPlusDoesNotActAfterwardsAndALaterClickDoes)
   forwardTo(6);
   line.updateSensor(1, [](sim::SensorConfig& s) { s.mode = 2; });
   showWindow();
-  window_->btNextStep->SetFocus();
-  bool given = false;
-  onFirstRepaintOf(window_->pbStepWaitTres, [this, &given] {
-    key(Qt::Key_Space, QStringLiteral(" "), now());
-    given = true;
-  });
-
-  click(window_->btStepPlus, now());
-  deliver();
-  ASSERT_TRUE(given) << "\"+\" did not run";
-  EXPECT_EQ(line.sensor(1)->thresholdIndex, 11) << "\"+\" did not take its fifteen steps";
-  EXPECT_EQ(WizardStep, 6) << "the Space given during \"+\" finished the wizard";
-  EXPECT_EQ(line.sensor(1)->mode, 2);
-
-  QTest::qWait(20);
-  click(window_->btNextStep, now());
-  deliver();
-  EXPECT_EQ(WizardStep, 7) << "a click on Done once the window was free was not taken";
-  EXPECT_EQ(line.sensor(1)->mode, 0);
+  spaceDuringPlusThenClickOnDone(line);
 }
 
 }  // namespace

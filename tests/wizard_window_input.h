@@ -3,6 +3,8 @@
 // Qt's own queue, to the window, each event with its own time stamp. Input
 // given "during" a handler is queued from inside it (its repaints).
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QTest>
 #include <qpa/qwindowsysteminterface.h>
@@ -66,6 +68,32 @@ class WindowInputBase : public WizardWindow {
       QWindowSystemInterface::flushWindowSystemEvents();
       QCoreApplication::processEvents();
     }
+  }
+
+  // "+" on the threshold step, the sensor in threshold mode: a Space for
+  // Done, which has the focus, given while "+" holds the window (from inside
+  // its first repaint), then a click on Done 20 ms after the window is free.
+  // The Space is dropped, the click taken.
+  void spaceDuringPlusThenClickOnDone(sim::SimulatedLine& line) {
+    window_->btNextStep->SetFocus();
+    bool given = false;
+    onFirstRepaintOf(window_->pbStepWaitTres, [this, &given] {
+      key(Qt::Key_Space, QStringLiteral(" "), now());
+      given = true;
+    });
+
+    click(window_->btStepPlus, now());
+    deliver();
+    ASSERT_TRUE(given) << "\"+\" did not run";
+    EXPECT_EQ(line.sensor(1)->thresholdIndex, 11) << "\"+\" did not take its fifteen steps";
+    EXPECT_EQ(WizardStep, 6) << "the Space given during \"+\" finished the wizard";
+    EXPECT_EQ(line.sensor(1)->mode, 2);
+
+    QTest::qWait(20);
+    click(window_->btNextStep, now());
+    deliver();
+    EXPECT_EQ(WizardStep, 7) << "a click on Done once the window was free was not taken";
+    EXPECT_EQ(line.sensor(1)->mode, 0);
   }
 
   // Runs `given` once, on the first repaint of `widget` (from inside the

@@ -331,9 +331,8 @@ bool finish(TfrmMain& m) {
   }
   m.SetSensorLeftNormal(false);
   // The sensor answered: success is not told beside the lost link that an
-  // earlier reading left in the footer.
-  // Without a look kept to put back, the footer is the threshold step's
-  // green.
+  // earlier reading left in the footer. Without a look kept to put back,
+  // the footer is the threshold step's green.
   if (!m.RestoreFooterAfterLoss() && m.lbStatus->Caption() == MsgLinkError) {
     m.shStatus->Brush().SetColor(clGreen);
     m.lbStatus->SetCaption(QString());
