@@ -292,14 +292,16 @@ void TfrmMain::btManualNextClick(TObject* /*Sender*/) {
     cbAddress->Clear();
     cbStepAddress->Clear();
     listFound(*this, number);
-    StatusBar1->setPanelText(0, *model);
+    ShowIdentifiedModel(reply[1]);
   } else {
     setFound(number, 0);
   }
 
   if (SensorFound) {
-    // Every sensor on the line goes to 9600 baud; the reply, if any, is
-    // not waited for beyond the time-out and not tested.
+    // Every sensor on the line goes to 9600 baud and each may answer, one
+    // after the other: the exchange lets the line go quiet and drops every
+    // answer before the port is reopened. Whether any answer came is not
+    // tested, since silence is no proof that a sensor missed the setting.
     unsigned char settingReply[ExchangeResultSize] = {};
     TheDevice->WriteSetting(BroadcastAddress, 1, 3, settingReply);
     ThePort->Close();
