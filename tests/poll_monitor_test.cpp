@@ -207,6 +207,49 @@ TEST_F(Monitor, ASettingsKeyWhoseReplyAloneIsLostIsNotPressedAgain) {
   }
 }
 
+// A sensor whose reads name no mode (mode bits 0) tells no way to go: Next,
+// Done and the end press no key after such a read. The screen stays, and
+// the footer stays as it stood, since every read was answered.
+TEST_F(Monitor, AReadThatNamesNoModeGetsNoKey) {
+  TfrmMain& m = *window_;
+  timing_->modeKeyPauseMs = 1;
+  struct Row {
+    const char* name;
+    void (TfrmMain::*layout)(bool);
+    TButton* button;  // none: the end
+    TControl* standing;
+  };
+  const Row rows[] = {
+      {"Next", &TfrmMain::AdjustmentLayout, m.btContinue, m.PanelUst},
+      {"Done", &TfrmMain::ThresholdLayout, m.btEndSetting, m.StepPaintBox1},
+      {"the end", nullptr, nullptr, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    sim::SimulatedLine& line = connect({{.number = 5, .mode = 1, .modeBitsOverride = 0}});
+    if (row.layout != nullptr) (m.*row.layout)(true);
+    m.SetSensorLeftNormal(true);
+    m.shStatus->Brush().SetColor(clGreen);
+    m.lbStatus->SetCaption(MsgSignalTuneToMax);
+    line.clearLog();
+    if (row.button != nullptr) {
+      row.button->Click();
+    } else {
+      ui::returnSensorToNormalAtEnd();
+    }
+    EXPECT_EQ(framesSent(), (std::vector<Frame>{controlFrame(5, KeyNone)})) << "one read, no key";
+    EXPECT_EQ(line.sensor(5)->mode, 1);
+    if (row.button != nullptr) {
+      EXPECT_TRUE(row.button->Visible());
+      EXPECT_TRUE(row.standing->Visible());
+      EXPECT_FALSE(m.sPanel3->Visible());
+    }
+    EXPECT_EQ(m.shStatus->Brush().Color(), clGreen);
+    EXPECT_EQ(m.lbStatus->Caption(), MsgSignalTuneToMax) << "the footer says no lost link";
+    ThePort->Close();
+  }
+}
+
 TEST_F(Monitor, TheAlarmSoundPlaysOnceASecondAndOnlyWhenSwitchedOn) {
   SoundOn = 0;
   window_->PlayAlarmSound();
@@ -717,6 +760,57 @@ TEST_F(Monitor, ASwitchToASilentSensorShowsNothingOfTheOtherAndLearnsTheNewOneWh
   EXPECT_EQ(m.cZone1->ForeColor(), clRed) << "70 is above 1.0 V";
   EXPECT_EQ(m.lbStatus->Caption(), MsgNormalNoise) << "judged against its own threshold";
   EXPECT_FALSE(m.PaintBox1->Canvas().segments().empty());
+}
+
+// A first poll whose reads were lost after its key leaves the sensor out of
+// normal mode. A switch in the number list brings it back first when it
+// answers; when it does not, the end does, after the other sensor's poll
+// has cleared the mark of the sensor in hand. No key goes without a read.
+TEST_F(Monitor, ASensorTheFirstPollLeftOutOfNormalModeIsBroughtBackAfterASwitch) {
+  timing_->modeKeyPauseMs = 1;
+  struct Row {
+    const char* name;
+    bool answersAtTheSwitch;
+  };
+  const Row rows[] = {
+      {"the sensor answers at the switch", true},
+      {"the sensor answers only at the end", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SensorCount = 2;
+    SensorFound = 1;
+    sim::SimulatedLine& line = connect({{.number = 5}, {.number = 9, .model = 19}});
+    TfrmMain& m = *window_;
+    listSensorsFiveAndNine();
+    // Silent from the request after the first poll's first key.
+    line.setFault(5, {.kind = sim::Fault::Silence, .afterModeKey = true});
+    m.actOpros->Execute();
+    ASSERT_EQ(line.sensor(5)->mode, 1) << "the first poll's key did not take the sensor out of normal mode";
+
+    if (row.answersAtTheSwitch) line.clearFault(5);
+    m.cbAddress->userChoose(1);
+    EXPECT_EQ(TheDevice->address, 9);
+    EXPECT_EQ(line.sensor(9)->mode, 0);
+    EXPECT_EQ(line.sensor(5)->mode, row.answersAtTheSwitch ? 0 : 1);
+
+    line.clearFault(5);
+    ui::returnSensorToNormalAtEnd();
+    EXPECT_EQ(line.sensor(5)->mode, 0) << "the first sensor was left out of normal mode";
+    EXPECT_EQ(line.sensor(9)->mode, 0);
+    // Each key to sensor 5 after the first poll's comes right after a read
+    // of it.
+    const std::vector<Frame> sent = framesSent();
+    const auto firstKey = std::find(sent.begin(), sent.end(), controlFrame(5, KeyMode));
+    ASSERT_NE(firstKey, sent.end());
+    for (auto f = firstKey + 1; f != sent.end(); ++f) {
+      if (*f != controlFrame(5, KeyMode)) continue;
+      auto before = f - 1;
+      while ((*before)[0] != 5) --before;
+      EXPECT_EQ(*before, controlFrame(5, KeyNone)) << "a key to sensor 5 without a read before it";
+    }
+    ThePort->Close();
+  }
 }
 
 }  // namespace

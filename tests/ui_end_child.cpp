@@ -11,6 +11,10 @@
 //   threshold   the same, on to its threshold screen
 //   step5       the question answered "Yes", the wizard taken to step 5
 //   search      the window manager's close comes while the search runs
+//   searchterm  SIGTERM comes while the search runs
+//   searchexit  the process leaves through exit(1) at the loop's next turn
+//               after a repaint of the search, as Qt does when the display
+//               connection broke meanwhile
 // Prints "held" on its standard output once there; the test then signals it.
 // SIGUSR1 stands for the window manager's close of the main window: the
 // child hands Qt a close as the window system would.
@@ -122,7 +126,7 @@ void intoStepFive() {
   });
 }
 
-// The close comes on the search's third repaint, while it is under way.
+// The end comes on the search's third repaint, while it is under way.
 class CloseDuringSearch : public QObject {
  public:
   using QObject::QObject;
@@ -130,8 +134,15 @@ class CloseDuringSearch : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == frmMain && event->type() == QEvent::Paint && frmMain->pbSearch != nullptr &&
-        frmMain->pbSearch->Visible() && ++paints_ == 3)
-      closeAsTheWindowManagerDoes();
+        frmMain->pbSearch->Visible() && ++paints_ == 3) {
+      if (modeIs("searchterm")) {
+        ::raise(SIGTERM);
+      } else if (modeIs("searchexit")) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { std::exit(1); });
+      } else {
+        closeAsTheWindowManagerDoes();
+      }
+    }
     return false;
   }
 
@@ -171,7 +182,8 @@ void drive() {
   if (mode == nullptr) return;
   const bool answerNo = !modeIs("dialog") && !modeIs("step5");
   closeOnSigusr1();
-  if (modeIs("search")) QCoreApplication::instance()->installEventFilter(new CloseDuringSearch(QCoreApplication::instance()));
+  if (modeIs("search") || modeIs("searchterm") || modeIs("searchexit"))
+    QCoreApplication::instance()->installEventFilter(new CloseDuringSearch(QCoreApplication::instance()));
   // Once the window is made, choose the automatic search, as a user would.
   auto* ready = new QTimer(QCoreApplication::instance());
   ready->setInterval(10);

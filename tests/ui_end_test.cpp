@@ -333,15 +333,34 @@ TEST(ToolEnd, TheEndBringsBackASensorTheFirstPollLeftOutOfNormalMode) {
   }
 }
 
-// The window manager's close while the automatic search holds the window
-// is kept: the tool ends once the search is over, without its question.
-TEST(ToolEnd, ACloseDuringTheSearchEndsTheToolAfterIt) {
-  sim::SimulatedLine line(everyNumberAnswers());
-  ToolProcess tool("search", line);
-  ASSERT_TRUE(tool.started());
-  EXPECT_EQ(tool.answer(60s), "") << "the tool went on to its question";
-  const int status = tool.reap(10s);
-  ASSERT_NE(status, -1) << "the tool did not end";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_FALSE(exclusiveMode(line.slavePath())) << "the line was left in exclusive mode";
+// An end asked for while the automatic search holds the window (the window
+// manager's close, SIGTERM, a display connection that broke) is kept: the
+// tool ends once the sweep is over, without its question, and without the
+// first poll's mode keys, which the end would then have to undo.
+TEST(ToolEnd, AnEndDuringTheSearchEndsTheToolAfterItWithoutAKey) {
+  struct Row {
+    const char* what;
+    const char* mode;
+    int exitCode;
+  };
+  const Row rows[] = {
+      {"the window's close", "search", 0},
+      {"SIGTERM", "searchterm", 0},
+      {"a lost display connection", "searchexit", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    sim::SimulatedLine line(everyNumberAnswers());
+    ToolProcess tool(row.mode, line);
+    ASSERT_TRUE(tool.started());
+    EXPECT_EQ(tool.answer(60s), "") << "the tool went on to its question";
+    const int status = tool.reap(10s);
+    ASSERT_NE(status, -1) << "the tool did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == row.exitCode);
+    EXPECT_FALSE(exclusiveMode(line.slavePath())) << "the line was left in exclusive mode";
+    std::size_t keys = 0;
+    for (const auto& f : line.frames()) keys += f.bytes.size() > 3 && f.bytes[1] == CmdControl && f.bytes[3] == KeyMode;
+    EXPECT_EQ(keys, 0u) << "a mode key went out while the tool was ending";
+    EXPECT_EQ(line.sensor(0)->mode, 0);
+  }
 }

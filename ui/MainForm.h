@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -218,9 +219,10 @@ class TfrmMain : public TForm {
   void FormPaint(TObject* Sender);
   void FormClose(TObject* Sender, TCloseAction& Action);
 
-  // After the search or the manual connection, before its question: hands
-  // over what the window system queued meanwhile, input aside, and tells
-  // whether the end was asked for (the window's close, an end signal).
+  // After the search or the manual connection, before its first poll and
+  // before its question: hands over what the window system queued
+  // meanwhile, input aside, and tells whether the end was asked for (the
+  // window's close, an end signal).
   bool EndAskedWhileHeld();
 
   // Whether the sensor in hand may be out of normal mode by the tool's own
@@ -229,6 +231,12 @@ class TfrmMain : public TForm {
   // mode); the end brings it back first (ui::returnSensorToNormalAtEnd).
   bool SensorLeftNormal() const { return sensorLeftNormal_; }
   void SetSensorLeftNormal(bool left) { sensorLeftNormal_ = left; }
+  // The numbers of sensors that the monitor's number list left for another
+  // while they were so marked, and that no read said were back in normal
+  // mode at the switch: the end brings them back too, and a switch back
+  // to one makes it the sensor in hand with its mark.
+  const std::bitset<32>& SensorsLeftBehind() const { return leftBehind_; }
+  void ForgetLeftBehind(int number) { leftBehind_.reset(static_cast<std::size_t>(number)); }
 
   // ---- first launch
   void cbLanguageChange(TObject* Sender);
@@ -357,6 +365,7 @@ class TfrmMain : public TForm {
   // shows none of its readings and runs the poll again once it answers.
   bool firstPollPending_ = false;
   bool sensorLeftNormal_ = false;
+  std::bitset<32> leftBehind_;
   // While EndAskedWhileHeld hands over the queue, the window's close is
   // kept, not carried out: the search's end carries it out.
   bool holdingClose_ = false;

@@ -45,11 +45,17 @@ bool pressModeKey() {
 // The settings sequence's Next and Done: the mode key until a read says the
 // sensor is in `wantedBits`, a key only after a read that named the mode.
 // A key whose reply alone was lost has still acted: pressed again blind it
-// would take the sensor one mode too far.
-bool modeKeysTo(int wantedBits) {
+// would take the sensor one mode too far. Tells whether a read said the
+// wanted mode; when not, the screen stays, and the footer says the link is
+// lost unless the sensor answered a read that named no mode: that is no
+// lost link, and the footer stays as it stood.
+bool modeKeysTo(TfrmMain& m, int wantedBits) {
   ui::ModeRun run;
   run.wantedBits = wantedBits;
-  return ui::runModeKeys(run) == ui::ModeRunEnd::Reached;
+  const ui::ModeRunEnd end = ui::runModeKeys(run);
+  if (end == ui::ModeRunEnd::Reached) return true;
+  if (end != ui::ModeRunEnd::NoMode) m.ShowFooterLinkLost();
+  return false;
 }
 
 void clearSelection(TEdit* edit) {
@@ -237,8 +243,26 @@ void TfrmMain::cbAddressChange(TObject* /*Sender*/) {
   // the mode keys of that first poll show no step screen, and a reading of
   // the sensor left behind shows nothing.
   ui::PollingHold hold;
+  // A sensor the tool's keys may have left out of normal mode is not left
+  // so behind the installer's back: it goes back first, a key only after a
+  // read, as the wizard's list does. One that does not say it is back does
+  // not keep the installer from the others; its mark stays, for a switch
+  // back to it and for the end.
+  const int left = TheDevice->address;
+  if (SensorLeftNormal()) {
+    ui::ModeRun run;
+    run.pauseMs = ui::timing().modeKeyPauseMs;
+    if (ui::runModeKeys(run) != ui::ModeRunEnd::Reached && left >= 0 && left < 32)
+      leftBehind_.set(static_cast<std::size_t>(left));
+    SetSensorLeftNormal(false);
+  }
   forgetSensor(*this);
   SwitchSensor(cbAddress, cbStepAddress);
+  const int chosen = TheDevice->address;
+  if (chosen >= 0 && chosen < 32 && leftBehind_.test(static_cast<std::size_t>(chosen))) {
+    leftBehind_.reset(static_cast<std::size_t>(chosen));
+    SetSensorLeftNormal(true);
+  }
   actOpros->Execute();
 }
 
@@ -314,10 +338,7 @@ void TfrmMain::btContinueClick(TObject* /*Sender*/) {
   // The screen follows the sensor: a sensor that no read says is in
   // threshold mode leaves the adjustment screen standing, and the next
   // click tries again.
-  if (!modeKeysTo(ModeBitsThreshold)) {
-    ShowFooterLinkLost();
-    return;
-  }
+  if (!modeKeysTo(*this, ModeBitsThreshold)) return;
   lbHint->Font().SetSize(12);
   shStatus->Brush().SetColor(clGreen);
   PanelUst->Hide();
@@ -332,10 +353,7 @@ void TfrmMain::btContinueClick(TObject* /*Sender*/) {
 void TfrmMain::btEndSettingClick(TObject* /*Sender*/) {
   // A sensor left in threshold mode behind the monitor would show no alarm:
   // the threshold screen stays until a read says normal mode.
-  if (!modeKeysTo(ModeBitsNormal)) {
-    ShowFooterLinkLost();
-    return;
-  }
+  if (!modeKeysTo(*this, ModeBitsNormal)) return;
   SetSensorLeftNormal(false);
   btEndSetting->Hide();
   PanelSetup->Hide();

@@ -244,7 +244,9 @@ void TfrmMain::TimerSearchTimer(TObject* /*Sender*/) {
       ThePort->Close();
       ThePort->Configure(ThePortSettings);
       ThePort->Open();
-      cbChange2->Execute();
+      // A tool that is ending presses no key it would then have to undo:
+      // an end asked for during the sweep ends it without the first poll.
+      if (!EndAskedWhileHeld()) cbChange2->Execute();
       break;
     }
     ThePort->Close();
@@ -309,7 +311,7 @@ void TfrmMain::btManualNextClick(TObject* /*Sender*/) {
     ThePortSettings.timeoutMs = 150;
     ThePort->Configure(ThePortSettings);
     ThePort->Open();
-    actOpros->Execute();
+    if (!EndAskedWhileHeld()) actOpros->Execute();
   } else {
     ThePort->Close();
   }
@@ -336,8 +338,9 @@ bool TfrmMain::EndAskedWhileHeld() {
   // queue is handed over now, while the main window still takes it. Input
   // given during the search goes to the input gate as it would in the
   // question's loop; an end signal that came meanwhile is taken here too.
+  // A close kept once stays asked for: the search and the connection ask
+  // before their first poll and again before their question.
   holdingClose_ = true;
-  closeHeld_ = false;
   // Under X the window system's events reach Qt's own queue in one pass
   // and are delivered in the next.
   for (int pass = 0; pass < 2; ++pass) QCoreApplication::processEvents();
@@ -454,6 +457,7 @@ void TfrmMain::actOprosExecute(TObject* /*Sender*/) {
   ui::ModeRun run;
   run.startBits = bits;
   run.throughThreshold = true;
+  run.turnWithoutMode = true;
   run.maxPresses = namesMode ? 4 * ui::kModeTries : 3;
   const ui::ModeRunEnd end = ui::runModeKeys(run);
   // A lost reply leaves the poll unfinished: it runs again once the sensor

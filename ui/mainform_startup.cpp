@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
 
 #include "lang/language.h"
 #include "lang/layout.h"
@@ -13,6 +14,7 @@
 #include "link/device.h"
 #include "link/serial_port.h"
 #include "platform/art.h"
+#include "platform/deadline.h"
 #include "platform/ini_file.h"
 #include "platform/instance_lock.h"
 #include "platform/vcl_application.h"
@@ -186,17 +188,30 @@ void stopPollingThread() {
 }
 
 void returnSensorToNormalAtEnd() {
-  if (frmMain == nullptr || TheDevice == nullptr || !frmMain->SensorLeftNormal()) return;
+  if (frmMain == nullptr || TheDevice == nullptr) return;
   // As Done does, but with a read first: on the way out nothing tells where
-  // the sensor is. A sensor that answers nothing costs three reads, each
-  // the request's wire time and the port's time-out (at 1200 baud 67 +
-  // 350 ms): about 1.3 s. One that loses most replies could cost fifteen
-  // such exchanges and the pauses, about 7 s: nothing starts after 3 s, so
-  // the end waits at most 3 s, one exchange and a pause: about 3.6 s.
-  ModeRun run;
-  run.pauseMs = timing().modeKeyPauseMs;
-  run.withinMs = 3000;
-  if (runModeKeys(run) == ModeRunEnd::Reached) frmMain->SetSensorLeftNormal(false);
+  // a sensor is. The sensor in hand first, then each one the number list
+  // left behind out of normal mode. A sensor that answers nothing costs
+  // three reads, each the request's wire time and the port's time-out (at
+  // 1200 baud 67 + 350 ms): about 1.3 s. One that loses most replies could
+  // cost fifteen such exchanges and the pauses, about 7 s: nothing starts
+  // after 3 s from the end's start, so the end waits at most 3 s, one
+  // exchange and a pause: about 3.6 s, however many sensors are marked.
+  const platform::Deadline within = platform::Deadline::afterMs(3000);
+  const auto bringBack = [&within] {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(within.remaining()).count();
+    if (left <= 0) return false;
+    ModeRun run;
+    run.pauseMs = timing().modeKeyPauseMs;
+    run.withinMs = static_cast<int>(left);
+    return runModeKeys(run) == ModeRunEnd::Reached;
+  };
+  if (frmMain->SensorLeftNormal() && bringBack()) frmMain->SetSensorLeftNormal(false);
+  for (int number = 0; number < 32; ++number) {
+    if (!frmMain->SensorsLeftBehind().test(static_cast<std::size_t>(number))) continue;
+    TheDevice->address = static_cast<std::uint16_t>(number);
+    if (bringBack()) frmMain->ForgetLeftBehind(number);
+  }
 }
 
 void releaseStartupObjects() {

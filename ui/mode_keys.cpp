@@ -53,6 +53,7 @@ ModeRunEnd runModeKeys(const ModeRun& run) {
   int stepPresses = 0;  // presses since the sensor last went on to another mode
   for (;;) {
     if (bits == run.wantedBits && (passedThreshold || !run.throughThreshold)) return ModeRunEnd::Reached;
+    if (bits != kOutOfNormal && !namesMode(bits) && !run.turnWithoutMode) return ModeRunEnd::NoMode;
     // A sensor that answers and stays where it was did not take the key:
     // a few more presses, then the run gives up rather than hold the
     // window for ever.

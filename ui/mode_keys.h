@@ -6,8 +6,8 @@
 // through threshold mode. Runs on the user-interface thread and blocks it.
 //
 // A key goes only after a read that said where the sensor was: a lost reply
-// does not mean the key was lost, and a key pressed blind may take the
-// sensor out of normal mode again.
+// does not mean the key was lost, a key pressed blind may take the sensor
+// out of normal mode again, and a read that names no mode tells no way.
 
 #include <optional>
 
@@ -38,6 +38,10 @@ struct ModeRun {
   // ModeBitsThreshold).
   int wantedBits = ModeBitsNormal;
   int maxPresses = kModeTries;  // presses in all
+  // The first poll's turn: a read that names no mode still gets the next
+  // key, so a sensor that never names one has one full turn of the key.
+  // Otherwise such a read ends the run (NoMode).
+  bool turnWithoutMode = false;
   int pauseMs = 0;              // after each press
   // When above 0: no key and no read starts once this long has passed
   // since the run began (the run then ends as NoReply), for a run that
@@ -50,6 +54,7 @@ enum class ModeRunEnd {
   Reached,      // a read said the wanted mode (after threshold mode, when asked)
   NoReply,      // no try of a read was answered
   OutOfPresses, // the presses ran out, each read answered
+  NoMode,       // a read was answered but named no mode: no key after it
 };
 
 ModeRunEnd runModeKeys(const ModeRun& run);
