@@ -11,7 +11,10 @@
 TButton::TButton(QWidget* parent, const char* name, const TFont* font) : TControlOf<QPushButton>(parent, name, font) {
   // Enter presses a focused button in any window, as on the platform.
   setAutoDefault(true);
-  connect(this, &QPushButton::clicked, this, [this] { clicked(); });
+  // A click of the user reaches only a button on screen and enabled.
+  connect(this, &QPushButton::clicked, this, [this] {
+    if (OnScreen() && isEnabled()) clicked();
+  });
 }
 
 void TButton::clicked() {

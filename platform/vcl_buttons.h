@@ -3,7 +3,8 @@
 // bitmap glyph, never takes the focus), TRadioButton.
 //
 // TButton: OnClick runs on a click, the space bar or Enter while it has the
-// focus; Click() runs it from code. A ModalResult other than mrNone closes
+// focus, and only while it is on screen and enabled; Click() runs it from
+// code. A ModalResult other than mrNone closes
 // the modal form it is on with that result.
 // TSpeedButton: the glyph is loaded with Glyph().LoadFromFile(name); its
 // bottom-left pixel's colour is transparent. A bitmap whose width is a

@@ -1,6 +1,8 @@
 #include "platform/vcl_controls.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPalette>
 #include <algorithm>
 #include <vector>
@@ -109,6 +111,7 @@ void TControl::SetVisible(bool visible) {
   if (visible_ == visible && self_->isHidden() == !visible) return;
   visible_ = visible;
   self_->setVisible(visible);
+  if (!visible) passFocusOn();
   if (visible) Realign();
   if (align_ != alNone) requestParentRealign();
 }
@@ -123,6 +126,28 @@ void TControl::SetTabStop(bool tabStop) {
 bool TControl::TabStop() const { return (self_->focusPolicy() & Qt::TabFocus) != 0; }
 
 void TControl::SetFocus() { self_->setFocus(Qt::OtherFocusReason); }
+
+void TControl::passFocusOn() {
+  QWidget* window = self_->window();
+  if (window == self_) return;
+  QWidget* focus = window->focusWidget();
+  if (focus == nullptr || (focus != self_ && !self_->isAncestorOf(focus))) return;
+  if (QWidget* next = platform::nextFocusOnScreen(window, focus)) {
+    next->setFocus(Qt::OtherFocusReason);
+  } else {
+    focus->clearFocus();
+  }
+}
+
+bool TControl::dropsKey(QEvent* e) {
+  if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return false;
+  if (self_->isWindow() || (OnScreen() && self_->isEnabled())) return false;
+  // The focus was left here by a hide Qt did not see: the next key finds a
+  // control on screen.
+  passFocusOn();
+  e->accept();
+  return true;
+}
 
 void TControl::SetCursor(TCursor cursor) {
   cursor_ = cursor;
@@ -237,6 +262,19 @@ void TControl::Realign() {
 }
 
 namespace platform {
+
+QWidget* nextFocusOnScreen(QWidget* window, QWidget* from) {
+  auto takes = [window](QWidget* w) {
+    if (w->window() != window || TControl::of(w) == nullptr || w->focusProxy() != nullptr) return false;
+    if ((w->focusPolicy() & Qt::TabFocus) == 0 || !w->isEnabled() || !w->isVisibleTo(window)) return false;
+    if (auto* edit = qobject_cast<QLineEdit*>(w); edit != nullptr && edit->isReadOnly()) return false;
+    return true;
+  };
+  for (QWidget* w = from->nextInFocusChain(); w != nullptr && w != from; w = w->nextInFocusChain()) {
+    if (takes(w)) return w;
+  }
+  return nullptr;
+}
 
 const TFont* vclFontOf(QWidget* widget) {
   if (TControl* c = TControl::of(widget)) return &c->Font();
@@ -366,6 +404,7 @@ void TControl::afterEvent(QEvent* e) {
       const bool visible = !self_->isHidden();
       if (visible_ != visible) {
         visible_ = visible;
+        if (!visible) passFocusOn();
         if (align_ != alNone) requestParentRealign();
       }
       break;

@@ -10,6 +10,13 @@
 // Visible is the control's own flag, as on the original platform: a control
 // in a hidden panel is Visible and shows when its panel is shown.
 //
+// Keys go to the window's focus control whether the window is active or
+// not, and Qt moves the focus off a control that hides only in the active
+// window, and only when the control itself hides, not its panel. So here a
+// control that hides, itself or as part of a panel, passes the window's
+// focus on to the next control on screen that takes it (none: no focus),
+// and a control that is not on screen or is disabled takes no key.
+//
 // Align: a container (the form, a panel) places its aligned children as the
 // original platform does: visible controls only, alTop first, then alBottom,
 // alLeft, alRight, alClient; within one kind by their current position
@@ -71,6 +78,9 @@ class TControl {
   bool TabStop() const;
   void SetFocus();
   bool Focused() const { return self_->hasFocus(); }
+  // On screen within its window: itself and every parent up to the window
+  // visible (the window itself may not be shown yet).
+  bool OnScreen() const { return self_->isVisibleTo(self_->window()); }
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor);
   int Tag = 0;
@@ -157,6 +167,11 @@ class TControl {
   void afterEvent(QEvent* event);
   void focusEntered(Qt::FocusReason reason);
   void focusLeft(Qt::FocusReason reason);
+  // True for a key that this control must not take (it is not on screen or
+  // is disabled): the key is dropped.
+  bool dropsKey(QEvent* event);
+  // The window's focus on this control or inside it goes on.
+  void passFocusOn();
 
   // Applies font_ to the widget (Qt font and text colour).
   void applyQtFont();
@@ -191,6 +206,10 @@ class TControl {
 namespace platform {
 // Places the aligned children of `container` inside `rect` (the Align rule).
 void alignChildren(QWidget* container, const QRect& rect);
+// The control after `from` in the focus chain of `window` that can take the
+// focus from the keyboard: on screen, enabled, a tab stop, not a read-only
+// edit. Null when there is none.
+QWidget* nextFocusOnScreen(QWidget* window, QWidget* from);
 // The TFont a widget draws with: its own when it is a control or a form.
 const TFont* vclFontOf(QWidget* widget);
 }  // namespace platform
@@ -210,6 +229,7 @@ class TControlOf : public QtBase, public TControl {
     // QObject::event deletes the object for DeferredDelete (a form closed
     // with caFree): nothing of it may be touched afterwards.
     if (e->type() == QEvent::DeferredDelete) return QtBase::event(e);
+    if (dropsKey(e)) return true;
     const bool handled = QtBase::event(e);
     afterEvent(e);
     return handled;

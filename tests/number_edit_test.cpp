@@ -107,6 +107,9 @@ TEST_F(NumberWindow, TheEditTakesDigitsUpTo31) {
       {"a text with letters set by code", [](TEdit* ed) { ed->SetText("1a"); }, "1a", false},
   };
   for (const Place& p : {settings(), wizard()}) {
+    // Keys reach only an edit on screen.
+    if (!p.wizard) window_->ShowMonitorPanels();
+    if (p.wizard) showWizardNumberStep();
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(p.name) + ": " + row.what);
       p.start->Click();

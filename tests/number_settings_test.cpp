@@ -130,6 +130,7 @@ TEST_F(NumberWindow, AChangeWhoseReplyIsLostIsAskedAtTheNewNumber) {
     SCOPED_TRACE(std::string(p.name) + (row.fault == sim::Fault::Silence ? " silent" : " bad CRC"));
     sim::SimulatedLine& line = serve({3, 5, 9}, 5);
     if (row.wizard) showWizardNumberStep();
+    if (!row.wizard) window_->ShowMonitorPanels();  // keys reach only an edit on screen
     line.setFault(5, {.kind = row.fault, .onlyCommand = CmdSetting, .times = 1});
     window_->StatusBar1->setPanelText(2, "before");
 

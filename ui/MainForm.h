@@ -370,6 +370,8 @@ class TfrmMain : public TForm {
   // kept, not carried out: the search's end carries it out.
   bool holdingClose_ = false;
   bool closeHeld_ = false;
+  // The automatic search runs once a run.
+  bool searchRan_ = false;
 };
 
 // ---------------------------------------------------------------- shared state

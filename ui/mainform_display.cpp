@@ -21,6 +21,7 @@
 #include "ui/MainForm.h"
 #include "ui/TestThread.h"
 #include "ui/centre.h"
+#include "ui/focus.h"
 #include "ui/format.h"
 #include "ui/scale.h"
 
@@ -467,6 +468,7 @@ void TfrmMain::ShowMonitorPanels() {
   sPanel9->Hide();
   sPanel10->Hide();
   lbSearch->Hide();
+  ui::focusOnUnlessOnScreen(sButton1);
 }
 
 namespace {
@@ -545,6 +547,7 @@ void TfrmMain::AdjustmentLayout(bool full) {
   btBack->Hide();
   btNextStep->Hide();
   btContinue->Show();
+  ui::focusOnUnlessOnScreen(btContinue);
   tell(full ? ui::DisplayEvent::AdjustmentFull : ui::DisplayEvent::AdjustmentReduced);
 }
 
@@ -566,8 +569,12 @@ void TfrmMain::ThresholdLayout(bool full) {
   lbHint->SetCaption(MsgThresholdStepHint + closingBreak() + MsgClickDone);
   showThresholdStepControls(*this, true);
   centreStepTitle(*this);
+  // The wizard's buttons stand where Done stands and lead nowhere here.
+  btBack->Hide();
+  btNextStep->Hide();
   btContinue->Hide();
   btEndSetting->Show();
+  ui::focusOnUnlessOnScreen(btEndSetting);
   if (full) LastSupplyBand = 0;
   tell(full ? ui::DisplayEvent::ThresholdFull : ui::DisplayEvent::ThresholdReduced);
 }

@@ -21,6 +21,7 @@
 #include "ui/TestThread.h"
 #include "ui/centre.h"
 #include "ui/convert.h"
+#include "ui/focus.h"
 #include "ui/format.h"
 #include "ui/mode_keys.h"
 
@@ -332,6 +333,7 @@ void TfrmMain::sButton1Click(TObject* /*Sender*/) {
   lbStep->Font().SetSize(stepSize);
   lbHint->Font().SetSize(hintSize);
   lbStep->SetLeft(stepLeft);
+  ui::focusOn(sButton1);
 }
 
 void TfrmMain::btContinueClick(TObject* /*Sender*/) {
@@ -348,6 +350,7 @@ void TfrmMain::btContinueClick(TObject* /*Sender*/) {
   ui::centreAcross(lbStep, PanelStep->Width());
   btContinue->Hide();
   btEndSetting->Show();
+  ui::focusOn(btEndSetting);
 }
 
 void TfrmMain::btEndSettingClick(TObject* /*Sender*/) {

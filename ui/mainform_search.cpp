@@ -27,6 +27,7 @@
 #include "ui/Mastersettingform.h"
 #include "ui/centre.h"
 #include "ui/convert.h"
+#include "ui/focus.h"
 #include "ui/format.h"
 #include "ui/mode_keys.h"
 #include "ui/search.h"
@@ -163,9 +164,14 @@ void TfrmMain::btSelectNextClick(TObject* /*Sender*/) {
   for (const std::string& name : names) cbCOM->Items().Add(QString::fromStdString(name));
   pnManual->Show();
   pnSelect->Hide();
+  ui::focusOn(cbCOM);
 }
 
 void TfrmMain::TimerSearchTimer(TObject* /*Sender*/) {
+  // Once a run, counted from nothing found.
+  TimerSearch->SetEnabled(false);
+  if (searchRan_) return;
+  searchRan_ = true;
   // The search runs from a timer that the choice's click started, so the
   // input gate does not see it as that click's: it holds the window itself.
   std::optional<TApplication::Held> held;
@@ -173,7 +179,7 @@ void TfrmMain::TimerSearchTimer(TObject* /*Sender*/) {
   std::vector<std::string> names;
   listPorts(names);
   SensorFound = 0;
-  TimerSearch->SetEnabled(false);
+  SensorCount = 0;
 
   lbCountDevice->Show();
   lbSearch->Show();
@@ -269,6 +275,8 @@ void TfrmMain::TimerSearchTimer(TObject* /*Sender*/) {
 }
 
 void TfrmMain::btManualNextClick(TObject* /*Sender*/) {
+  // The connection is made once; after a find only the question leads on.
+  if (SensorFound) return;
   ThePortSettings.portNumber = StrToInt(cbCOM->Text().mid(3));
   ThePortSettings.baudIndex = 0;
   ThePortSettings.parity = 0;

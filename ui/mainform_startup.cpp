@@ -20,6 +20,7 @@
 #include "platform/vcl_application.h"
 #include "ui/MainForm.h"
 #include "ui/TestThread.h"
+#include "ui/focus.h"
 #include "ui/mode_keys.h"
 
 TfrmMain* frmMain = nullptr;
@@ -158,6 +159,8 @@ void TfrmMain::FormCreate(TObject* /*Sender*/) {
 }
 
 void TfrmMain::cbLanguageChange(TObject* /*Sender*/) {
+  // A language is chosen once a run: the list hides with its choice.
+  if (!cbLanguage->Visible()) return;
   lbLanguage->Hide();
   cbLanguage->Hide();
 
@@ -177,6 +180,7 @@ void TfrmMain::cbLanguageChange(TObject* /*Sender*/) {
   SetLanguage(LanguageIndex, this);
   ApplyLayout(LanguageIndex, this);
   pnSelect->Show();
+  ui::focusOn(btSelectNext);
 }
 
 namespace ui {

@@ -19,6 +19,7 @@
 #include "ui/MainForm.h"
 #include "ui/TestThread.h"
 #include "ui/centre.h"
+#include "ui/focus.h"
 #include "ui/format.h"
 #include "ui/mode_keys.h"
 #include "ui/scale.h"
@@ -441,6 +442,7 @@ void TfrmMain::ShowWizardStepOne() {
   ui::centreOnBoth(lbStatus, shStatus);
   ui::centreAcross(lbStep, PanelStep->Width());
   lbStep->SetTop((sBevel1->Top() - lbStep->Height()) / 2);
+  ui::focusOn(btNextStep);
 }
 
 void TfrmMain::btNextStepClick(TObject* /*Sender*/) { stepClick(*this, true); }
