@@ -295,7 +295,7 @@ void TfrmMain::btManualNextClick(TObject* /*Sender*/) {
   unsigned char reply[ExchangeResultSize] = {};
   if (!onLine || TheDevice->QueryInfo(TheDevice->address, reply) != 0) {
     lbNotFound->Show();
-  } else if (const QString* model = lang::modelSlot(reply[1])) {
+  } else if (lang::modelSlot(reply[1]) != nullptr) {
     ++SensorCount;
     setFound(number, 1);
     SensorFound = 1;
