@@ -28,7 +28,11 @@ bool mustLetPass(int bytesCame, bool accepted, const std::uint8_t* request) {
 // byte 0 of a reply is covered by the CRC and is not compared with the
 // number addressed, since the protocol never says what a sensor puts there
 // (QueryState reads it the same way).
-int longExchange(SerialPort* port, const std::uint8_t* request, int size, std::uint8_t awaited, unsigned char* out) {
+// `heard`, when given, tells whether any byte of a reply came.
+int longExchange(SerialPort* port, const std::uint8_t* request, int size, std::uint8_t awaited, unsigned char* out,
+                 bool* heard = nullptr) {
+  if (heard != nullptr)
+    *heard = false;
   if (port == nullptr)
     return -1;
   const platform::ExchangeNote note;
@@ -40,6 +44,8 @@ int longExchange(SerialPort* port, const std::uint8_t* request, int size, std::u
   int got = 0;
   const int read = port->isOpen() ? port->Read(reply, LongFrameSize, got) : -1;
   port->lastActivity = TickCount();
+  if (heard != nullptr)
+    *heard = got > 0;
   int result = 0;
   if (read != 0 || got < static_cast<int>(LongFrameSize))
     result = -1;
@@ -63,6 +69,11 @@ VELMMBDevice::~VELMMBDevice() = default;
 int VELMMBDevice::QueryInfo(std::uint16_t address, unsigned char* out) {
   const auto frame = makeInfoRequest(address);
   return longExchange(port, frame.data(), static_cast<int>(frame.size()), ReplyInfo, out);
+}
+
+int VELMMBDevice::QueryInfo(std::uint16_t address, unsigned char* out, bool& heard) {
+  const auto frame = makeInfoRequest(address);
+  return longExchange(port, frame.data(), static_cast<int>(frame.size()), ReplyInfo, out, &heard);
 }
 
 int VELMMBDevice::SendControl(std::uint16_t address, std::uint8_t p1, std::uint8_t key, unsigned char* out) {

@@ -56,6 +56,10 @@ public:
   // and every one sent to 255, returns only once the line has gone quiet
   // (link/line_quiet.h), so the next request is answered in step.
   int QueryInfo(std::uint16_t address, unsigned char* out);                                 // out[1] = device type code
+  // The same, and `heard` tells whether any byte of a reply came, valid or
+  // not: a failure with something heard is an answer that was disturbed or
+  // not understood, one without is silence.
+  int QueryInfo(std::uint16_t address, unsigned char* out, bool& heard);
   int SendControl(std::uint16_t address, std::uint8_t p1, std::uint8_t key, unsigned char* out);
   int SendSpeed(std::uint16_t address, std::uint8_t p1, std::uint8_t speedCode, unsigned char* out);
   int WriteSetting(std::uint16_t address, std::uint8_t selector, std::uint8_t value, unsigned char* out);

@@ -120,7 +120,7 @@ std::string faultWord(const FaultSpec& f) {
         return std::string(n.word) + "=" + std::to_string(f.count);
       if (f.kind == Fault::LateReply)
         return std::string(n.word) + "=" + std::to_string(f.delayMs);
-      return std::string(n.word) + (f.afterModeKey ? "=afterkey" : "");
+      return std::string(n.word) + (f.afterModeKey ? "=afterkey" : f.times == 1 ? "=once" : "");
     }
   return "fault"; // a kind only tests set (extra bytes)
 }
@@ -195,7 +195,7 @@ std::string parseFault(const std::string& kind, const std::string& arg, FaultSpe
   // partial=N: the reply's first N bytes ahead of it; three without N.
   if (f.kind == Fault::PartialFrame) {
     f.count = 3;
-    if (!arg.empty() && arg != "afterkey") {
+    if (!arg.empty() && arg != "afterkey" && arg != "once") {
       const auto v = toInt(arg, 1, 7);
       if (!v)
         return bad("partial", arg, "1..7 bytes, or afterkey");
@@ -218,15 +218,18 @@ std::string parseFault(const std::string& kind, const std::string& arg, FaultSpe
     // Only the next mode key's reply: the key acts, the tool hears nothing.
     f.onlyKey = 2;
     f.times = 1;
-  } else if (f.kind == Fault::LostReply && !arg.empty() && arg != "afterkey") {
-    return "the fault lostreply takes no value but key or afterkey";
+  } else if (f.kind == Fault::LostReply && !arg.empty() && arg != "afterkey" && arg != "once") {
+    return "the fault lostreply takes no value but key, afterkey or once";
   } else if (arg == "afterkey") {
     // Only the reply after the next mode key: the key acts, the status read
     // that should tell its effect gets this fault.
     f.afterModeKey = true;
     f.times = 1;
+  } else if (arg == "once") {
+    // Only the sensor's next reply; it answers as before after it.
+    f.times = 1;
   } else if (!arg.empty()) {
-    return "the fault " + kind + " takes no value but afterkey";
+    return "the fault " + kind + " takes no value but afterkey or once";
   }
   if (f.kind == Fault::Garbage)
     f.bytes = GarbageBytes;
@@ -329,7 +332,8 @@ const char* faultNamesHelp() {
          "                         lostreply (each request acts, its reply is lost), lostreply=key\n"
          "                         (only the next mode key's reply: the key acts);\n"
          "                         KIND=afterkey (silence, badcrc, wrongcode, wrongsender, garbage):\n"
-         "                         only the one reply after the next mode key, which acts";
+         "                         only the one reply after the next mode key, which acts;\n"
+         "                         KIND=once (any kind without a value): only the next reply";
 }
 
 const char* commandsHelp() {
@@ -346,6 +350,7 @@ const char* commandsHelp() {
          "  N answer                       answer again (clears the fault)\n"
          "  N stray | partial[=bytes]      a byte, or the reply's first bytes (3), ahead of\n"
          "                                 each reply (stray=afterkey: only the one after the key)\n"
+         "  N stray=once                   only the next reply (badcrc=once etc. likewise)\n"
          "  broadcast all | first          every sensor answers a request to 255, one after\n"
          "                                 the other, or only the first (the default)\n"
          "  list                           each sensor's settings\n"

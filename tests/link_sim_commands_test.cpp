@@ -114,7 +114,7 @@ TEST(SimCommands, BadLinesChangeNothing) {
       "5 late",
       "5 silence=3",
       "5 late=afterkey",
-      "5 badcrc=once",
+      "5 badcrc=twice",
       "5 partial=0",
       "5 partial=8",
       "5 stray=2",
@@ -263,6 +263,10 @@ TEST(SimCommands, TheWholeLineAnswersAndFaultsAheadOfAReply) {
   EXPECT_EQ((std::vector<std::uint8_t>(replies.begin(), replies.begin() + 2)),
             (std::vector<std::uint8_t>(replies.begin() + 2, replies.begin() + 4)));
   EXPECT_TRUE(frameCrcMatches(replies.data() + 2, 8));
+  // =once: the next reply only.
+  ASSERT_TRUE(command(line, "5 stray=once").ok);
+  EXPECT_EQ(sent(toFive).size(), 9u);
+  EXPECT_EQ(sent(toFive).size(), 8u);
 }
 
 // Over the pty: the tool's own exchange sees the sensor fall silent, answer

@@ -26,11 +26,12 @@ TEST_F(NumberWindow, SettingsConfirm) {
       {"9", false, {TakenMessage}, {}, {"  3", "  5", "  9"}, 5, true},
       {"05", false, {TakenMessage}, {}, {"  3", "  5", "  9"}, 5, true},
       {"0", false, {"Empty value entered"}, {}, {"  3", "  9", "  5"}, 5, false},
-      {"7", false, {}, {settingFrame(5, 0, 7)}, {"  3", "  9", "  7"}, 7, false},
-      {"007", false, {}, {settingFrame(5, 0, 7)}, {"  3", "  9", "  7"}, 7, false},
-      {"45", false, {}, {settingFrame(5, 0, 31)}, {"  3", "  9", "  31"}, 31, false},
+      // The new number is asked first: nobody answers there.
+      {"7", false, {}, {identifyFrame(7), settingFrame(5, 0, 7)}, {"  3", "  9", "  7"}, 7, false},
+      {"007", false, {}, {identifyFrame(7), settingFrame(5, 0, 7)}, {"  3", "  9", "  7"}, 7, false},
+      {"45", false, {}, {identifyFrame(31), settingFrame(5, 0, 31)}, {"  3", "  9", "  31"}, 31, false},
       // Unanswered: asked at the new number, where nobody answers either.
-      {"7", true, {}, {settingFrame(5, 0, 7), identifyFrame(7)}, {"  3", "  9", "  5"}, 5, false},
+      {"7", true, {}, {identifyFrame(7), settingFrame(5, 0, 7), identifyFrame(7)}, {"  3", "  9", "  5"}, 5, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.typed) + (row.silent ? " (silent)" : ""));
@@ -137,7 +138,7 @@ TEST_F(NumberWindow, AChangeWhoseReplyIsLostIsAskedAtTheNewNumber) {
     enter(p, "7");
     p.confirm->Click();
 
-    EXPECT_EQ(framesOf(line), (std::vector<Frame>{settingFrame(5, 0, 7), identifyFrame(7)}));
+    EXPECT_EQ(framesOf(line), (std::vector<Frame>{identifyFrame(7), settingFrame(5, 0, 7), identifyFrame(7)}));
     EXPECT_EQ(TheDevice->address, row.address);
     EXPECT_TRUE(line.sensor(row.address).has_value());
     const QStringList after{"  3", "  9", "  " + QString::number(row.address)};
@@ -147,6 +148,65 @@ TEST_F(NumberWindow, AChangeWhoseReplyIsLostIsAskedAtTheNewNumber) {
     for (TEdit* edit : {window_->edAddr, window_->edStepAddr}) EXPECT_EQ(edit->Text(), QString::number(row.address));
     EXPECT_EQ(window_->StatusBar1->PanelText(2), "Unique number " + QString::number(row.address));
     EXPECT_TRUE(run_->messages.texts().isEmpty());
+  }
+}
+
+// A number that another sensor on the line answers is refused though the
+// tool's lists do not hold it (after a manual connection they hold only the
+// sensor in hand), and no change is written: both sensors keep their
+// numbers, whether the change's reply would have come or been lost. Any
+// reply at the new number counts, a spoilt one and an unknown model too.
+TEST_F(NumberWindow, ANumberAnotherSensorAnswersIsRefusedAndNothingIsWritten) {
+  struct Row {
+    bool wizard;
+    bool changeReplyLost;   // the sensor in hand would act and its reply be lost
+    sim::FaultSpec atOther; // on the other sensor's reply
+    std::uint8_t model;     // the other sensor's model code
+    int other = 6;          // its number, typed as the new one
+  };
+  const Row rows[] = {
+      {false, false, {}, 19},
+      {true, false, {}, 19},
+      {false, true, {}, 19},
+      {true, true, {}, 19},
+      {false, false, {.kind = sim::Fault::BadCrc}, 19},
+      {true, true, {.kind = sim::Fault::StrayByte}, 19},
+      {false, true, {.kind = sim::Fault::ShortReply, .count = 3}, 19},
+      {true, false, {}, 40},
+      // The wizard writes 0 too: a new sensor still at 0 keeps it alone.
+      {true, false, {}, 16, 0},
+      {true, true, {}, 16, 0},
+  };
+  for (const Row& row : rows) {
+    const Place p = row.wizard ? wizard() : settings();
+    SCOPED_TRACE(std::string(p.name) + (row.changeReplyLost ? ", the change's reply lost" : ", clean") +
+                 ", fault " + std::to_string(static_cast<int>(row.atOther.kind)) + ", model " +
+                 std::to_string(row.model) + ", at " + std::to_string(row.other));
+    sim::SimulatedLine& line = serve({5}, 5);
+    line.addSensor({.number = row.other, .model = row.model});
+    if (row.atOther.kind != sim::Fault::None) line.setFault(row.other, row.atOther);
+    if (row.changeReplyLost) line.setFault(5, {.kind = sim::Fault::LostReply, .onlyCommand = CmdSetting});
+    if (row.wizard) showWizardNumberStep();
+    window_->StatusBar1->setPanelText(2, "before");
+    const int boxesBefore = run_->messages.count();
+
+    enter(p, QString::number(row.other));
+    p.confirm->Click();
+
+    EXPECT_EQ(messages().mid(boxesBefore), QStringList{TakenMessage});
+    EXPECT_EQ(framesOf(line), std::vector<Frame>{identifyFrame(row.other)}) << "only the new number is asked";
+    ASSERT_EQ(line.sensors().size(), 2u);
+    EXPECT_EQ(line.sensors()[0].number, 5);
+    EXPECT_EQ(line.sensors()[1].number, row.other);
+    EXPECT_EQ(TheDevice->address, 5);
+    EXPECT_EQ(p.edit->Text(), "5");
+    for (TComboBox* list : {window_->cbAddress, window_->cbStepAddress}) {
+      EXPECT_EQ(items(list), QStringList{"  5"});
+      EXPECT_EQ(list->ItemIndex(), 0);
+    }
+    EXPECT_EQ(window_->StatusBar1->PanelText(2), "before");
+    EXPECT_FALSE(p.confirm->Visible());
+    EXPECT_FALSE(p.edit->Enabled());
   }
 }
 

@@ -23,10 +23,12 @@ TEST_F(NumberWindow, WizardConfirm) {
     bool unchanged;            // the lists and their selection as before
   };
   const Row rows[] = {
-      {"7 answered", {0, 3}, "7", false, {}, {settingFrame(0, 0, 7)}, {"  3", "  7"}, 7, false},
-      {"7 unanswered", {0, 3}, "7", true, {}, {settingFrame(0, 0, 7), identifyFrame(7)}, {"  3", "  0"}, 0, false},
-      {"0 answered", {5, 3}, "0", false, {}, {settingFrame(5, 3, 0)}, {"  3", "  0"}, 0, false},
-      {"0 unanswered", {5, 3}, "0", true, {}, {settingFrame(5, 3, 0)}, {"  3", "  0"}, 0, false},
+      // The new number is asked first, 0 too: nobody answers there.
+      {"7 answered", {0, 3}, "7", false, {}, {identifyFrame(7), settingFrame(0, 0, 7)}, {"  3", "  7"}, 7, false},
+      {"7 unanswered", {0, 3}, "7", true, {}, {identifyFrame(7), settingFrame(0, 0, 7), identifyFrame(7)},
+       {"  3", "  0"}, 0, false},
+      {"0 answered", {5, 3}, "0", false, {}, {identifyFrame(0), settingFrame(5, 3, 0)}, {"  3", "  0"}, 0, false},
+      {"0 unanswered", {5, 3}, "0", true, {}, {identifyFrame(0), settingFrame(5, 3, 0)}, {"  3", "  0"}, 0, false},
       {"another sensor's number", {0, 3}, "3", false, {TakenMessage}, {}, {"  0", "  3"}, 0, true},
       {"its own number", {0, 3}, "0", false, {TakenMessage}, {}, {"  0", "  3"}, 0, true},
       {"its own number with a zero before", {5, 3}, "05", false, {TakenMessage}, {}, {"  5", "  3"},

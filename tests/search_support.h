@@ -56,9 +56,14 @@ inline std::vector<Frame> pollFrames(int number, int passes) {
   return out;
 }
 
-inline std::vector<Frame> sweepFrames() {
+// The sweep's identify requests, numbers 0 to 31; those in `askedTwice`
+// (whose first reply came but failed) twice in a row.
+inline std::vector<Frame> sweepFrames(const std::vector<int>& askedTwice = {}) {
   std::vector<Frame> out;
-  for (int n = 0; n < 32; ++n) out.push_back(identifyFrame(n));
+  for (int n = 0; n < 32; ++n) {
+    out.push_back(identifyFrame(n));
+    if (std::find(askedTwice.begin(), askedTwice.end(), n) != askedTwice.end()) out.push_back(identifyFrame(n));
+  }
   return out;
 }
 

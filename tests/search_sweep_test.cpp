@@ -241,9 +241,67 @@ TEST_F(SearchSweep, AFaultyReplyCountsAsNoSensorAtThatNumber) {
   for (const Row& row : rows) EXPECT_EQ(FoundTable[row.number], 0) << row.what;
   EXPECT_EQ(SensorCount, 2);
   EXPECT_EQ(itemsOf(window_->cbAddress), (QStringList{"  5", "  8"}));
+  // A reply that came but failed is asked once more, and no more.
   const auto frames = framesOf(line);
-  ASSERT_GE(frames.size(), 32u);
-  EXPECT_EQ(std::vector<Frame>(frames.begin(), frames.begin() + 32), sweepFrames());
+  ASSERT_GE(frames.size(), 35u);
+  EXPECT_EQ(std::vector<Frame>(frames.begin(), frames.begin() + 35), sweepFrames({1, 2, 3}));
+  EXPECT_EQ(answer.seen.shown, 1);
+}
+
+// The search runs once, so a sensor whose one reply something disturbed
+// would be lost for the whole run: a number whose reply came but failed is
+// asked once more. Each sensor below has one such reply, the rest of the
+// line answers at once around it, and two numbers stay silent, which are
+// asked once.
+TEST_F(SearchSweep, ASensorWhoseReplyWasDisturbedIsAskedAgainAndFound) {
+  struct Row {
+    const char* what;
+    int number;
+    sim::FaultSpec fault;
+  };
+  const Row rows[] = {
+      {"stray byte", 4, {.kind = sim::Fault::StrayByte}},
+      {"stray byte at 0", 0, {.kind = sim::Fault::StrayByte}},
+      {"a frame's first byte", 9, {.kind = sim::Fault::PartialFrame, .count = 1}},
+      {"a frame's first 3 bytes", 12, {.kind = sim::Fault::PartialFrame, .count = 3}},
+      {"a frame's first 7 bytes", 13, {.kind = sim::Fault::PartialFrame, .count = 7}},
+      {"bad CRC", 17, {.kind = sim::Fault::BadCrc}},
+      {"wrong reply code", 25, {.kind = sim::Fault::WrongCode}},
+      {"too few bytes", 30, {.kind = sim::Fault::ShortReply, .count = 5}},
+      {"stray byte at 31", 31, {.kind = sim::Fault::StrayByte}},
+  };
+  const std::vector<int> silent{20, 21};
+  std::vector<int> everyone;
+  std::vector<sim::SensorConfig> sensors;
+  for (int n = 0; n < 32; ++n) {
+    if (std::find(silent.begin(), silent.end(), n) != silent.end()) continue;
+    everyone.push_back(n);
+    sensors.push_back({.number = n, .model = 16});
+  }
+  sim::SimulatedLine& line = addLine(sensors);
+  std::vector<int> disturbed;
+  for (const Row& row : rows) {
+    sim::FaultSpec fault = row.fault;
+    fault.onlyCommand = CmdInfo;
+    fault.times = 1;
+    line.setFault(row.number, fault);
+    disturbed.push_back(row.number);
+  }
+  usePorts({{3, &line}});
+  DialogAnswerer answer(Answer::No);
+  runSearch();
+
+  for (const Row& row : rows) EXPECT_EQ(FoundTable[row.number], 1) << row.what;
+  EXPECT_EQ(foundNumbers(), everyone);
+  EXPECT_EQ(SensorCount, 30);
+  EXPECT_EQ(window_->cbAddress->Items().Count(), 30);
+  EXPECT_EQ(window_->lbCountDevice->Caption(), MsgFound + "30");
+  const auto frames = framesOf(line);
+  const std::vector<Frame> sweep = sweepFrames(disturbed);
+  ASSERT_GE(frames.size(), sweep.size());
+  EXPECT_EQ(std::vector<Frame>(frames.begin(), frames.begin() + static_cast<long>(sweep.size())), sweep);
+  // The bar moves by number, not by request.
+  EXPECT_EQ(window_->pbSearch->Position(), 9984);
   EXPECT_EQ(answer.seen.shown, 1);
 }
 

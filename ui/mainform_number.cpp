@@ -96,6 +96,22 @@ bool changeNumber(int current, int wanted) {
   return TheDevice->QueryInfo(static_cast<std::uint16_t>(wanted), reply) == 0;
 }
 
+// Whether anything answers at `number` now. The lists hold only what the
+// tool found (a manual connection lists one sensor, a sweep may have missed
+// one), and a number given to a second sensor cannot be taken back: both
+// answer every request to it at once, their replies collide, and neither
+// can be reached to be given another. So any reply counts, a spoilt one or
+// one naming a model the tool does not know too: a refusal that a stray
+// byte caused costs one more confirm, a doubled number a trip to the
+// sensors. Only silence lets the change go ahead, and it also makes an
+// answer at the new number after a lost reply the sensor's own.
+bool somethingAnswersAt(int number) {
+  unsigned char reply[ExchangeResultSize] = {};
+  bool heard = false;
+  TheDevice->QueryInfo(static_cast<std::uint16_t>(number), reply, heard);
+  return heard;
+}
+
 void openPrompt(const NumberChange& v) {
   // The start button is hidden while the prompt is open; opening it twice
   // would raise the wizard's label and edit twice.
@@ -173,7 +189,10 @@ void confirmNumber(TfrmMain& m, const NumberChange& v) {
   }
   // Two sensors with one number both answer every request to it, and
   // neither can be reached any more. The sensor's own number counts too.
-  if (listed(v.lists.front(), *wanted)) {
+  // A sensor the lists do not hold may have it as well; the settings
+  // column sends nothing for 0, so it does not ask there either.
+  const bool sends = *wanted != 0 || v.wizard;
+  if (listed(v.lists.front(), *wanted) || (sends && somethingAnswersAt(*wanted))) {
     ShowMessage(QStringLiteral("Введенный адрес уже занят"));
     v.edit->SetText(v.lists.front()->Text().mid(2));
     return;

@@ -56,6 +56,21 @@ void setFound(int number, int value) {
   if (number >= 0 && number < kSensorNumbers) FoundTable[number] = value;
 }
 
+// The sweep's identify request to `number`, sent once more when a reply came
+// but failed (a bad CRC, a wrong code, too few bytes): a stray byte or the
+// head of another frame ahead of a sensor's reply would otherwise lose that
+// sensor for the whole run, since the search runs once. The exchange has let
+// the rest of the disturbance pass before it returns, so the second request
+// is answered in step. A number that stayed silent is not asked again, so a
+// silent port takes no longer.
+int identifyInSweep(int number, unsigned char* reply) {
+  const auto address = static_cast<std::uint16_t>(number);
+  bool heard = false;
+  const int result = TheDevice->QueryInfo(address, reply, heard);
+  if (result == 0 || !heard) return result;
+  return TheDevice->QueryInfo(address, reply);
+}
+
 void centreOnWindow(TfrmMain& m, TControl* control) { ui::centreAcross(control, m.Width()); }
 
 // The message loop gets no turn during the sweep, so the window is painted
@@ -223,7 +238,7 @@ void TfrmMain::TimerSearchTimer(TObject* /*Sender*/) {
       repaintNow(*this);
 
       unsigned char reply[ExchangeResultSize] = {};
-      if (TheDevice->QueryInfo(TheDevice->address, reply) != 0) {
+      if (identifyInSweep(number, reply) != 0) {
         cZone1->SetProgress(0);
         cZone1->SetForeColor(clGray);
         continue;
