@@ -187,6 +187,7 @@ TEST_F(NumberWindow, ANumberAnotherSensorAnswersIsRefusedAndNothingIsWritten) {
     if (row.atOther.kind != sim::Fault::None) line.setFault(row.other, row.atOther);
     if (row.changeReplyLost) line.setFault(5, {.kind = sim::Fault::LostReply, .onlyCommand = CmdSetting});
     if (row.wizard) showWizardNumberStep();
+    if (!row.wizard) window_->ShowMonitorPanels();  // keys reach only an edit on screen
     window_->StatusBar1->setPanelText(2, "before");
     const int boxesBefore = run_->messages.count();
 
