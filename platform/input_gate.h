@@ -28,10 +28,12 @@
 // window system's clock to this machine's. How long the hold lasted is
 // measured on this machine's steady clock, from the opening event's
 // delivery to the handler's return, and laid onto the window system's clock
-// from the opening event's stamp. So a wrap, a constant offset, stamps that
-// fall behind their delivery or one event stamped on another clock cannot
-// move later judgements: a stray stamp at worst misjudges itself, or the
-// one hold it opens.
+// from the opening event's stamp and its wait (below). So a wrap, a constant
+// offset or one event stamped on another clock cannot move later
+// judgements: a stray stamp at worst misjudges itself, or the one hold it
+// opens. Stamps that fall behind their delivery from some moment on make
+// the holds opened right after a reading longer by that much, until the
+// measure of the wait has forgotten the clock before.
 //
 // An opening event may itself have waited in the queue while a timer's
 // reading held the thread (at 1200 baud the wizard's readings take 140 to
@@ -61,6 +63,8 @@
 
 namespace platform {
 
+// The user-interface thread's alone (TApplication::notify and Held see to
+// that): it is not safe to share.
 class InputGate {
  public:
   // What the gate reads of this machine. Tests give it clocks of their own.
