@@ -12,8 +12,13 @@ constexpr int BitsPerByte = 10; // start bit, 8 data bits, stop bit
 // The silence that ends a frame: about three bytes' time ends a frame on a
 // serial bus; four leave room for a sender's pause between its bytes.
 constexpr int QuietBytes = 4;
-// What the system's delivery (the scheduler, an adapter's polling) adds to
-// the wire time before a byte that has crossed the wire can be read.
+// A USB serial adapter holds what it receives and hands it on in bursts, a
+// common one every 16 ms: the bytes of one frame may come that far apart
+// however fast the line. With room for the bus's frames, no byte for this
+// long, whatever the rate, is no pause inside a burst.
+constexpr int AdapterHoldMs = 20;
+// What the system's delivery (the scheduler) adds before a byte that has
+// been handed on can be read.
 constexpr int DeliveryMs = 5;
 // A request to the whole line may bring a reply from each of a few sensors
 // after the first; the wait makes room for that many long frames.
@@ -30,7 +35,7 @@ int wireMs(int bytes, int baud) {
 QuietWait quietWaitFor(int baud, int timeoutMs) {
   const int rate = baud > 0 ? baud : BaudRates[0];
   QuietWait wait;
-  wait.gapMs = wireMs(QuietBytes, rate) + DeliveryMs;
+  wait.gapMs = std::max(wireMs(QuietBytes, rate), AdapterHoldMs) + DeliveryMs;
   wait.limitMs = std::max(timeoutMs, 0) + wireMs(FramesAfter * LongFrameBytes, rate) + wait.gapMs;
   return wait;
 }

@@ -8,7 +8,8 @@
 // only what has already arrived, so the rest would be read as the next
 // reply, and every later exchange a few bytes off. The exchange therefore
 // waits, still holding the port, until the line has sent nothing for the
-// time of a few bytes, and drops what came meanwhile.
+// time of a few bytes, or for as long as a USB adapter may hold bytes back
+// when that is longer, and drops what came meanwhile.
 
 class SerialPort;
 

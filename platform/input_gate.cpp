@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace platform {
@@ -18,6 +20,17 @@ std::int64_t after(std::uint64_t stamp, std::uint64_t from) {
 // A stretch older than half the stamps' range could no longer be told
 // from one a wrap later.
 constexpr std::int64_t kSpanLife = std::int64_t{1} << 31;
+
+// The stretch over which the most prompt delivery is kept: two of them
+// span at least this long of recent input.
+constexpr std::int64_t kStretchMs = 10'000;
+// The longest wait an opening event is taken to have had. The readings
+// that hold the thread last well under a second, a disturbed one about a
+// second; beyond this a difference tells of another clock, not a wait.
+constexpr std::int64_t kMaxLateMs = 3'000;
+// What the thread does between an exchange's end and the delivery of the
+// input that waited behind it (the reading's displays and repaints).
+constexpr std::int64_t kSettleMs = 50;
 
 }  // namespace
 
@@ -51,6 +64,50 @@ bool InputGate::mayDrop(QEvent::Type type) {
          type == QEvent::Wheel;
 }
 
+std::int64_t InputGate::laterThan(const Reference& e, const Reference& base) {
+  return (e.at - base.at) - after(e.stamp, base.stamp);
+}
+
+const InputGate::Reference* InputGate::promptest() const {
+  const Reference* best = nullptr;
+  for (const auto& slot : prompt_)
+    if (slot && (best == nullptr || laterThan(*slot, *best) < 0)) best = &*slot;
+  return best;
+}
+
+std::int64_t InputGate::lateOf(std::uint64_t stamp, std::int64_t now, bool free) {
+  if (stamp == 0) return 0;
+  // Input the thread delivers within moments of its last exchange may have
+  // waited behind it; input delivered later came at once.
+  const ExchangeMark exchanges = clocks_.exchanges();
+  const bool behindTalk = exchanges.count != 0 && now - exchanges.lastEndMs < kSettleMs;
+  const Reference e{stamp, now};
+  if (now - stretchFrom_ >= kStretchMs) {
+    // A stretch without prompt input forgets nothing: nothing newer would
+    // take its place.
+    if (prompt_[0]) prompt_[1] = std::exchange(prompt_[0], std::nullopt);
+    stretchFrom_ = now;
+  }
+  const Reference* best = promptest();
+  const std::int64_t late = best != nullptr ? laterThan(e, *best) : 0;
+  if (!behindTalk && free) {
+    if (late >= -kMaxLateMs) {
+      if (!prompt_[0] || laterThan(e, *prompt_[0]) < 0) prompt_[0] = e;
+      doubt_.reset();
+    } else if (doubt_ && std::abs(laterThan(e, *doubt_)) <= kMaxLateMs) {
+      // Two in a row on a clock far ahead of the one known: it jumped.
+      prompt_[0] = laterThan(e, *doubt_) < 0 ? e : *doubt_;
+      prompt_[1].reset();
+      doubt_.reset();
+    } else {
+      // One event far ahead may be stamped on another clock.
+      doubt_ = e;
+    }
+  }
+  if (!behindTalk || late <= 0) return 0;
+  return std::min(late, kMaxLateMs);
+}
+
 bool InputGate::given(std::uint64_t stamp, const Span& span, std::int64_t now) const {
   if (span.length < 0 || now - span.recordedAt >= kSpanLife) return false;
   const std::int64_t at = after(stamp, span.from);
@@ -66,15 +123,18 @@ bool InputGate::heldNow(std::uint64_t stamp, std::int64_t now) const {
   // modal box, up to its last one before the box, not through those of the
   // timers that tick in the box's loop.
   const std::int64_t at = after(stamp, open_->stamp);
-  if (nestedLoop_) return ownExchanges_ && at >= 0 && at <= openTo_ - open_->at;
+  if (nestedLoop_) return ownExchanges_ && at >= 0 && at <= after(open_->stampAt(openTo_), open_->stamp);
   const ExchangeMark exchanges = clocks_.exchanges();
-  return exchanges.count != openCount_ && at >= 0 && at <= exchanges.lastEndMs - open_->at;
+  return exchanges.count != openCount_ && at >= 0 && at <= after(open_->stampAt(exchanges.lastEndMs), open_->stamp);
 }
 
 bool InputGate::drops(QEvent::Type type, std::uint64_t stamp) {
   const std::int64_t now = clocks_.now();
   const bool inHold = stamp != 0 && heldNow(stamp, now);
-  if (stamp != 0 && !inHold && holdDepth_ == 0) free_ = Reference{stamp, now};
+  const bool free = !inHold && holdDepth_ == 0;
+  lastLate_ = lateOf(stamp, now, free);
+  lastStamp_ = stamp;
+  if (stamp != 0 && free) free_ = Reference{stamp, now, lastLate_};
   return mayDrop(type) && (inHold || holdDepth_ > 0);
 }
 
@@ -99,7 +159,7 @@ InputGate::Delivery::Delivery(InputGate& gate, std::uint64_t stamp) : gate_(gate
   // An event without a stamp is placed from the last one given while the
   // window was free.
   if (stamp != 0)
-    gate_.open_ = Reference{stamp, now};
+    gate_.open_ = Reference{stamp, now, stamp == gate_.lastStamp_ ? gate_.lastLate_ : 0};
   else if (gate_.free_)
     gate_.open_ = Reference{gate_.free_->stampAt(now), now};
   else
@@ -113,7 +173,7 @@ InputGate::Delivery::~Delivery() {
   gate_.delivering_ = false;
   if (gate_.clocks_.exchanges().count == gate_.openCount_ || !gate_.open_) return;
   const std::int64_t now = gate_.clocks_.now();
-  gate_.record({gate_.open_->stamp, now - gate_.open_->at, now});
+  gate_.record({gate_.open_->stamp, after(gate_.open_->stampAt(now), gate_.open_->stamp), now});
 }
 
 void InputGate::beginHold() {

@@ -28,13 +28,27 @@
 // window system's clock to this machine's. How long the hold lasted is
 // measured on this machine's steady clock, from the opening event's
 // delivery to the handler's return, and laid onto the window system's clock
-// from the opening event's stamp. So a wrap, a constant offset, stamps that
-// fall behind their delivery or one event stamped on another clock cannot
-// move later judgements: a stray stamp at worst misjudges itself, or the
-// one hold it opens. An opening event that was itself delivered late
-// (given while a timer's reading ran) shortens the hold on the window
-// system's clock by that delay: what was given in the hold's last moments,
-// as long as that, is taken.
+// from the opening event's stamp and its wait (below). So a wrap, a constant
+// offset or one event stamped on another clock cannot move later
+// judgements: a stray stamp at worst misjudges itself, or the one hold it
+// opens. Stamps that fall behind their delivery from some moment on make
+// the holds opened right after a reading longer by that much, until the
+// measure of the wait has forgotten the clock before.
+//
+// An opening event may itself have waited in the queue while a timer's
+// reading held the thread (at 1200 baud the wizard's readings take 140 to
+// 350 ms), and the hold must reach on the window system's clock as far as
+// the handler's return, not that wait less. The wait is the event's
+// delivery time minus its stamp, against the least such difference of
+// recent input that came at once: delivered outside any hold and not
+// within moments of an exchange on this thread. That least difference is
+// kept for two stretches of ten seconds that begin with input, so a jump of
+// the window system's clock is forgotten after about twenty seconds of
+// prompt input, and a pause of the installer forgets nothing. Only input
+// delivered right after an exchange counts as late, by at most a few
+// seconds. One event that looks far more prompt than that (a stamp on
+// another clock) does not change the least difference; two in a row (the
+// clock jumped ahead) replace it.
 //
 // A sequence held without an opening event (Held) is laid onto the window
 // system's clock from the last event given while the window was free.
@@ -49,6 +63,8 @@
 
 namespace platform {
 
+// The user-interface thread's alone (TApplication::notify and Held see to
+// that): it is not safe to share.
 class InputGate {
  public:
   // What the gate reads of this machine. Tests give it clocks of their own.
@@ -108,13 +124,24 @@ class InputGate {
     std::int64_t length = -1;  // none
     std::int64_t recordedAt = 0;
   };
-  // A stamp and when it was delivered, on the steady clock: lays a steady
-  // time onto the window system's clock.
+  // A stamp, when it was delivered on the steady clock and how long it had
+  // waited before: lays a steady time onto the window system's clock.
   struct Reference {
     std::uint64_t stamp = 0;
     std::int64_t at = 0;
-    std::uint64_t stampAt(std::int64_t time) const { return stamp + static_cast<std::uint64_t>(time - at); }
+    std::int64_t lateMs = 0;
+    std::uint64_t stampAt(std::int64_t time) const {
+      return stamp + static_cast<std::uint64_t>(time - at + lateMs);
+    }
   };
+  // How much longer than `base` the event `e` took from its stamp to its
+  // delivery; negative when it came more promptly.
+  static std::int64_t laterThan(const Reference& e, const Reference& base);
+  // The wait of an event delivered at `now` with `stamp` (see above), and
+  // what it teaches about prompt delivery.
+  // `free`: given while no hold ran, so it may teach what prompt is.
+  std::int64_t lateOf(std::uint64_t stamp, std::int64_t now, bool free);
+  const Reference* promptest() const;
 
   bool given(std::uint64_t stamp, const Span& span, std::int64_t now) const;
   bool heldNow(std::uint64_t stamp, std::int64_t now) const;
@@ -126,6 +153,15 @@ class InputGate {
   int next_ = 0;
   // The last event given while the window was free.
   std::optional<Reference> free_;
+  // The most promptly delivered event of the running stretch and of the
+  // one before it, and when the running one began.
+  std::optional<Reference> prompt_[2];
+  std::int64_t stretchFrom_ = 0;
+  // A prompt event far more prompt than those: another clock, or a jump.
+  std::optional<Reference> doubt_;
+  // The wait of the last input event judged, and its stamp.
+  std::int64_t lastLate_ = 0;
+  std::uint64_t lastStamp_ = 0;
 
   int holdDepth_ = 0;
   std::optional<Reference> holdRef_;

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QInputEvent>
 #include <QMessageBox>
+#include <QThread>
 #include <QWidget>
 
 #include <cstdint>
@@ -87,16 +88,29 @@ bool onButton(const QMouseEvent& event) {
   return qobject_cast<QAbstractButton*>(QApplication::widgetAt(event.globalPosition().toPoint())) != nullptr;
 }
 
+// The gate is the user-interface thread's alone: notify() also runs on any
+// other thread that delivers events to objects of its own, and what those
+// deliver is neither the window's input nor held by its handlers.
+bool onGateThread() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app != nullptr && QThread::currentThread() == app->thread();
+}
+
 }  // namespace
 
-TApplication::Held::Held() { gInputGate.beginHold(); }
+TApplication::Held::Held() : gated_(onGateThread()) {
+  if (gated_) gInputGate.beginHold();
+}
 
-TApplication::Held::~Held() { gInputGate.endHold(); }
+TApplication::Held::~Held() {
+  if (gated_) gInputGate.endHold();
+}
 
 void TApplication::setInputGate(platform::InputGate gate) { gInputGate = std::move(gate); }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
+    if (!onGateThread()) return QApplication::notify(receiver, event);
     gInputGate.noteEvent();
     // The window system's input reaches the window (QWindow) first, then
     // its widgets; input that code sends to a widget is not the gate's.

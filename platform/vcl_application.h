@@ -104,6 +104,9 @@ class TApplication : public QApplication {
     ~Held();
     Held(const Held&) = delete;
     Held& operator=(const Held&) = delete;
+
+   private:
+    bool gated_;  // made on the user-interface thread, which alone holds
   };
 
   // Tests start each case with a gate of its own, on clocks of their own

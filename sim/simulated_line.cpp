@@ -271,16 +271,24 @@ struct SimulatedLine::Impl {
     if (fault.kind == Fault::LateReply)
       start += std::chrono::milliseconds(fault.delayMs);
 
+    // An adapter's pause inside the reply: the bytes from `split` on leave
+    // that much later.
+    const std::size_t split = fault.splitAfter > 0 ? static_cast<std::size_t>(fault.splitAfter) : reply.size();
+    const std::chrono::nanoseconds pause = std::chrono::milliseconds(split < reply.size() ? fault.splitPauseMs : 0);
     if (fault.kind == Fault::HangUp) {
       schedule.emplace(start, Output{{}, true});
     } else if (byteTime.count() > 0) {
       // Each byte leaves when its ten bits would have crossed the wire.
       for (std::size_t k = 0; k < reply.size(); ++k)
-        schedule.emplace(start + byteTime * static_cast<long>(k + 1), Output{{reply[k]}, false});
+        schedule.emplace(start + byteTime * static_cast<long>(k + 1) + (k < split ? std::chrono::nanoseconds(0) : pause),
+                         Output{{reply[k]}, false});
     } else if (!reply.empty()) {
-      schedule.emplace(start, Output{reply, false});
+      const auto cut = reply.begin() + static_cast<long>(std::min(split, reply.size()));
+      schedule.emplace(start, Output{{reply.begin(), cut}, false});
+      if (cut != reply.end())
+        schedule.emplace(start + pause, Output{{cut, reply.end()}, false});
     }
-    return start + byteTime * static_cast<long>(reply.size());
+    return start + byteTime * static_cast<long>(reply.size()) + pause;
   }
 
   void parseFrames() {

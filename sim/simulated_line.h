@@ -72,6 +72,11 @@ struct FaultSpec {
   bool afterModeKey = false;
   int onlyKey = -1;  // when >= 0, only control requests with this key byte (2: the mode key)
   int skip = 0;      // requests that the fault would affect let through unharmed before it acts
+  // When above 0, what the fault sends leaves in two parts, as a USB
+  // adapter hands on what it has gathered: the first `splitAfter` bytes,
+  // then the rest `splitPauseMs` later.
+  int splitAfter = 0;
+  int splitPauseMs = 0;
 };
 
 // A request frame the line received (valid CRC and a known command).

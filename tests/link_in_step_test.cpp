@@ -106,6 +106,30 @@ TEST_F(InStep, ADisturbedReplyCostsOnlyItsOwnExchange) {
   }
 }
 
+// A USB adapter hands on what it has gathered in bursts, a common one every
+// 16 ms: the rest of a disturbed reply that comes one such pause after its
+// head is let pass too, not read as the next reply, however fast the line.
+TEST_F(InStep, TheRestOfADisturbedReplyAfterAnAdaptersPauseIsLetPass) {
+  struct Row {
+    const char* what;
+    FaultSpec fault;
+  };
+  const Row rows[] = {
+      {"a stray byte, the reply's last byte 16 ms later",
+       {.kind = Fault::StrayByte, .times = 1, .splitAfter = 8, .splitPauseMs = 16}},
+      {"a partial frame, the whole reply 16 ms later",
+       {.kind = Fault::PartialFrame, .count = 3, .times = 1, .splitAfter = 3, .splitPauseMs = 16}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    line.setFault(5, r.fault);
+    Out out{};
+    EXPECT_NE(identify(device, out.data()), 0);
+    expectInStep(r.what);
+    ASSERT_TRUE(line.waitIdle(std::chrono::seconds(1)));
+  }
+}
+
 // Both sensors answer the line-speed setting sent to the whole line, one
 // after the other: the setting is taken from the first reply, and the
 // second is let pass, not read as the answer to the next request.

@@ -435,6 +435,75 @@ TEST_F(GateClocks, AModalBoxHoldsOnlyUpToTheHandlersOwnLastExchange) {
   EXPECT_FALSE(gate.drops(QEvent::MouseButtonRelease, opened + 200)) << "a release always passes";
 }
 
+// An opening click that waited behind a timer's reading: its hold reaches
+// on the window system's clock as far as its handler's return, so a press
+// given at its start or 1 ms before that return is dropped, and one given
+// just after is taken. The window system's clock runs apart from this
+// machine's; a move delivered at once tells how far.
+class LateOpening : public GateClocks {
+ protected:
+  std::int64_t behind = 3'000'000;  // the window system's clock behind the steady one
+  std::uint64_t stamp() const { return static_cast<std::uint64_t>(now - behind); }
+  void move() { EXPECT_FALSE(gate.drops(QEvent::MouseMove, stamp())); }
+
+  // A timer's reading holds the thread; the click given `delay` ms before
+  // it ends is delivered once it has, and its handler talks for a second.
+  void expectHeldUntilReturn(std::int64_t delay) {
+    SCOPED_TRACE(testing::Message() << "the opening delivered " << delay << " ms late");
+    now += 500;
+    exchange(350);
+    const std::uint64_t opened = stamp() - static_cast<std::uint64_t>(delay);
+    ASSERT_FALSE(pressDropped(opened));
+    std::uint64_t returned = 0;
+    {
+      const platform::InputGate::Delivery click(gate, opened);
+      exchange(1000);
+      returned = stamp();
+    }
+    now += 2;
+    EXPECT_TRUE(pressDropped(opened)) << "given at the start";
+    EXPECT_TRUE(pressDropped(returned - 1)) << "given 1 ms before the handler returned";
+    EXPECT_FALSE(pressDropped(returned + 1)) << "given after the handler returned";
+  }
+};
+
+TEST_F(LateOpening, HoldsUntilItsHandlerReturns) {
+  for (const std::int64_t delay : {0, 100, 300}) {
+    gate = platform::InputGate{{[this] { return now; }, [this] { return exchanges; }, [this] { return loopLevel; }}};
+    now += 1000;
+    move();
+    expectHeldUntilReturn(delay);
+  }
+}
+
+// The measure of a prompt delivery: one event stamped on another clock
+// does not move it, and a jump of the window system's clock is followed.
+TEST_F(LateOpening, TheMeasureTakesNoStrayStampAndFollowsAJumpOfTheClock) {
+  move();
+  now += 100;
+  EXPECT_FALSE(gate.drops(QEvent::MouseMove, stamp() + 2'000'000'000)) << "a move stamped on another clock";
+  now += 100;
+  move();
+  expectHeldUntilReturn(300);
+
+  // Ahead by an hour: the second move on the new clock shows it.
+  behind -= 3'600'000;
+  for (int k = 0; k < 2; ++k) {
+    now += 100;
+    move();
+  }
+  expectHeldUntilReturn(300);
+
+  // Back by two seconds: everything now looks late, until two stretches of
+  // prompt input have passed.
+  behind += 2'000;
+  for (int k = 0; k < 25; ++k) {
+    now += 1'000;
+    move();
+  }
+  expectHeldUntilReturn(0);
+}
+
 // Differences of stamps modulo 2^32: a hold that the X server's wrap cuts
 // in two holds across it, and one as old as the stamps' range no longer
 // holds what a wrap later stamps alike.

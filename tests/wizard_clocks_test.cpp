@@ -88,4 +88,31 @@ TEST_F(WindowClocks, ASpaceDuringPlusIsDroppedAndAClickOnceFreeIsTakenOnEveryClo
   TApplication::setInputGate(platform::InputGate());
 }
 
+// A click on "+" that waited behind the threshold step's reading: "+" holds
+// the window until it returns, also on the window system's clock, so a
+// Space for Done given in its last moments is dropped too.
+TEST_F(WindowClocks, ASpaceInTheLastMomentsOfALateClickOnPlusIsDropped) {
+  TApplication::setInputGate(platform::InputGate());
+  clock_ = kClocks[0].stamp;
+  sim::SimulatedLine& line = openWizard();
+  forwardTo(6);
+  line.updateSensor(1, [](sim::SensorConfig& s) { s.mode = 2; });
+  showWindow();
+  QTest::qWait(100);
+  // Delivered at once: how long the window system's input takes to come.
+  mouse(QEvent::MouseMove, window_->btStepPlus, now(), Qt::NoButton, Qt::NoButton);
+  deliver();
+
+  tick(window_->Timer_Tres);  // the reading the click waited behind
+  click(window_->btStepPlus, now() - 300);
+  deliver();
+  EXPECT_EQ(line.sensor(1)->thresholdIndex, 11) << "\"+\" did not take its fifteen steps";
+  window_->btNextStep->SetFocus();
+  key(Qt::Key_Space, QStringLiteral(" "), now() - 5);
+  deliver();
+  EXPECT_EQ(WizardStep, 6) << "the Space given in the last moments of \"+\" finished the wizard";
+  EXPECT_EQ(line.sensor(1)->mode, 2);
+  TApplication::setInputGate(platform::InputGate());
+}
+
 }  // namespace
