@@ -42,17 +42,17 @@ struct LineSettings {
 // node judged; without /proc mounted no line opens (NoProc).
 enum class OpenRefusal {
   None,
-  Missing,      // nothing under the name
-  NoPermission, // the user may not open the device
-  Held,         // another program has the line open or holds its lock
-  Exclusive,    // in exclusive mode, held by another program, seen or not
+  Missing,       // nothing under the name
+  NoPermission,  // the user may not open the device
+  Held,          // another program has the line open or holds its lock
+  Exclusive,     // in exclusive mode, held by another program, seen or not
   LeftExclusive, // a pseudo-terminal in exclusive mode with no holder
                  // found: left so by a program that ended without
                  // clearing it
-  NotATerminal, // anything but a terminal line
-  OwnTerminal,  // /dev/tty, a console, this process's controlling terminal
-  NoProc,       // /proc is not mounted
-  Failed,       // anything else: `error` holds the system's error number
+  NotATerminal,  // anything but a terminal line
+  OwnTerminal,   // /dev/tty, a console, this process's controlling terminal
+  NoProc,        // /proc is not mounted
+  Failed,        // anything else: `error` holds the system's error number
 };
 
 struct SerialRefusal {
@@ -67,7 +67,8 @@ struct SerialRefusal {
 int serialOpenExclusive(const char* path, SerialRefusal* why = nullptr);
 
 // What a refusal says to the user, in one line without its end: the path
-// and the reason, with the way in for a device of a group.
+// and the reason, with the way in for a device of a serial-line group and
+// what clears an exclusive mode left behind.
 std::string refusalText(const std::string& path, const SerialRefusal& why);
 
 // Whether a character device number is a terminal line: one that the
