@@ -131,6 +131,9 @@ void waitDrained(int fd, const Deadline& deadline) {
   }
 }
 
+// Pseudo-terminal slaves: majors 136 to 143.
+bool isPseudoTerminal(dev_t device) { return major(device) >= 136 && major(device) <= 143; }
+
 } // namespace
 
 // /dev/tty is 5:0, the console 5:1, the virtual consoles 4:0 to 4:63; the
@@ -150,7 +153,7 @@ bool isConsoleDevice(dev_t device) {
 bool isTerminalDevice(dev_t device) {
   const unsigned maj = major(device);
   const unsigned min = minor(device);
-  if (maj >= 136 && maj <= 143)
+  if (isPseudoTerminal(device))
     return true;
   if (maj == 5 && min == 2)
     return false;
@@ -180,7 +183,7 @@ int baudOf(speed_t speed) {
 namespace {
 
 // The device's group when its members may read and write it and it has a
-// name: the group a user joins to use the device.
+// name.
 std::string usersGroupOf(const struct stat& st) {
   if ((st.st_mode & (S_IRGRP | S_IWGRP)) != (S_IRGRP | S_IWGRP))
     return {};
@@ -199,13 +202,31 @@ int refused(SerialRefusal* why, OpenRefusal reason, int error = 0, std::string g
   return -1;
 }
 
+// A line the system refused for its exclusive mode. The mode is the
+// terminal's. A real line's terminal lives only while something has the
+// line open (a program here, or one in another container), so there the
+// mode means a holder, seen or not. A pseudo-terminal's lives on while its
+// other end is open, so a program that ended without clearing the mode
+// (killed, crashed) leaves it behind with nobody holding the line, and
+// the system refuses every unprivileged opener until the other end
+// closes: only a holder in sight says that line is taken.
+int refusedExclusive(SerialRefusal* why, int error, dev_t device) {
+  const DeviceHolders holders = isPseudoTerminal(device) ? otherHoldersOf(device) : DeviceHolders::Present;
+  if (holders == DeviceHolders::Present)
+    return refused(why, OpenRefusal::Exclusive, error);
+  refused(why, OpenRefusal::LeftExclusive, error);
+  if (why != nullptr)
+    why->othersUnseen = holders == DeviceHolders::Unseen;
+  return -1;
+}
+
 // Why an open of the judged node failed.
 int refusedOpen(SerialRefusal* why, int error, const struct stat& named) {
   switch (error) {
   case EACCES:
   case EPERM: return refused(why, OpenRefusal::NoPermission, error, usersGroupOf(named));
   // Without privilege the system refuses a terminal in exclusive mode.
-  case EBUSY: return refused(why, OpenRefusal::Exclusive, error);
+  case EBUSY: return refusedExclusive(why, error, named.st_rdev);
   case ENOENT: {
     // The node is held by its descriptor, so only the way to it is missing.
     struct stat procFds {};
@@ -324,11 +345,23 @@ std::string refusalText(const std::string& path, const SerialRefusal& why) {
   case OpenRefusal::NoPermission:
     reason = "no permission";
     if (!why.group.empty())
-      reason += "; the device's group is " + why.group + ": join it (on Debian: sudo adduser $USER " + why.group +
-                "), then log in again";
+      reason += "; the device's group is " + why.group;
+    // Only a group meant for serial lines is worth joining. Membership of
+    // root, tty, disk or the like grants far more than this line (every
+    // user's terminal, the raw disks), and the line is then better opened
+    // up by the administrator.
+    if (why.group == "dialout" || why.group == "uucp")
+      reason += ": join it (on Debian: sudo adduser $USER " + why.group + "), then log in again";
     break;
   case OpenRefusal::Held: reason = "held by another program"; break;
   case OpenRefusal::Exclusive: reason = "in exclusive use by another program"; break;
+  case OpenRefusal::LeftExclusive:
+    reason = why.othersUnseen ? "in exclusive mode, and no program of the user's holds it: a program that ended "
+                                "without clearing the mode left it so, unless another user's program holds it; "
+                                "restart the program at the pseudo-terminal's other end (such as the simulator)"
+                              : "left in exclusive mode by a program that ended without clearing it; restart the "
+                                "program at the pseudo-terminal's other end (such as the simulator)";
+    break;
   case OpenRefusal::NotATerminal: reason = "not a terminal line"; break;
   case OpenRefusal::OwnTerminal:
     reason = "one of the user's own terminals (a console, or the terminal the tool was started from)";

@@ -28,6 +28,9 @@ struct LineSettings {
 // A line in exclusive mode with no other holder is taken over: the mode was
 // left behind by a program that ended without dropping it. When some
 // processes cannot be looked into, the mode is still taken as theirs.
+// Without privilege the system refuses such a line itself; a
+// pseudo-terminal found so with no holder in sight is then reported as
+// left in that mode (LeftExclusive), with what clears it.
 // Anything but a terminal line (see isTerminalDevice) is refused without
 // being opened, and so are the user's own terminals: /dev/tty, the console
 // and the virtual consoles unopened, this process's controlling terminal
@@ -39,14 +42,17 @@ struct LineSettings {
 // node judged; without /proc mounted no line opens (NoProc).
 enum class OpenRefusal {
   None,
-  Missing,      // nothing under the name
-  NoPermission, // the user may not open the device
-  Held,         // another program has the line open or holds its lock
-  Exclusive,    // in exclusive mode, and whoever set it cannot be seen
-  NotATerminal, // anything but a terminal line
-  OwnTerminal,  // /dev/tty, a console, this process's controlling terminal
-  NoProc,       // /proc is not mounted
-  Failed,       // anything else: `error` holds the system's error number
+  Missing,       // nothing under the name
+  NoPermission,  // the user may not open the device
+  Held,          // another program has the line open or holds its lock
+  Exclusive,     // in exclusive mode, held by another program, seen or not
+  LeftExclusive, // a pseudo-terminal in exclusive mode with no holder
+                 // found: left so by a program that ended without
+                 // clearing it
+  NotATerminal,  // anything but a terminal line
+  OwnTerminal,   // /dev/tty, a console, this process's controlling terminal
+  NoProc,        // /proc is not mounted
+  Failed,        // anything else: `error` holds the system's error number
 };
 
 struct SerialRefusal {
@@ -54,12 +60,15 @@ struct SerialRefusal {
   int error = 0;     // for Failed; 0 when the node changed during the open
   std::string group; // for NoPermission: the device's group, when it has a
                      // name and its members may use the device
+  bool othersUnseen = false; // for LeftExclusive: some programs could not
+                             // be looked into
 };
 
 int serialOpenExclusive(const char* path, SerialRefusal* why = nullptr);
 
 // What a refusal says to the user, in one line without its end: the path
-// and the reason, with the way in for a device of a group.
+// and the reason, with the way in for a device of a serial-line group and
+// what clears an exclusive mode left behind.
 std::string refusalText(const std::string& path, const SerialRefusal& why);
 
 // Whether a character device number is a terminal line: one that the

@@ -378,6 +378,23 @@ bool applyCommand(const std::string& text, SimulatedLine& line, std::ostream& ou
     out << "Sensor settings, key=value:\n" << sensorKeysHelp() << commandsHelp();
     return true;
   }
+  if (w.size() == 1 && w[0] == "list") {
+    if (line.options().everySensorAnswersBroadcast)
+      out << describeBroadcast(line.options()) << "\n";
+    const auto all = line.sensors();
+    if (all.empty())
+      out << "no sensor on the line\n";
+    for (const auto& s : all)
+      out << describeSensor(s, line.fault(s.number)) << "\n";
+    return true;
+  }
+
+  // A hung-up line is gone for good: its pty went with the closed master,
+  // and a new one would have another name. Nothing changed now would be
+  // served, so say that rather than show the change.
+  if (line.hungUp())
+    return fail("the line has hung up and serves nothing more (start velmora_sim again for a new line)");
+
   // Which sensors answer the whole line: "broadcast all", "broadcast=all".
   if (w[0] == "broadcast" || w[0].rfind("broadcast=", 0) == 0) {
     const bool joined = w[0] != "broadcast";
@@ -390,19 +407,10 @@ bool applyCommand(const std::string& text, SimulatedLine& line, std::ostream& ou
     out << describeBroadcast(options) << "\n";
     return true;
   }
-  if (w.size() == 1 && w[0] == "list") {
-    if (line.options().everySensorAnswersBroadcast)
-      out << describeBroadcast(line.options()) << "\n";
-    const auto all = line.sensors();
-    if (all.empty())
-      out << "no sensor on the line\n";
-    for (const auto& s : all)
-      out << describeSensor(s, line.fault(s.number)) << "\n";
-    return true;
-  }
 
   int number = -1;
   std::size_t first = 0;
+  bool which = false; // no number with more than one sensor on the line
   if (std::isdigit(static_cast<unsigned char>(w[0].front()))) {
     const auto n = toInt(w[0], 0, 31);
     if (!n)
@@ -415,16 +423,15 @@ bool applyCommand(const std::string& text, SimulatedLine& line, std::ostream& ou
     const auto all = line.sensors();
     if (all.empty())
       return fail("no sensor on the line");
-    if (all.size() > 1)
-      return fail("which sensor? " + numbersOn(line) + " are on the line: put the number first, e.g. " +
-                  std::to_string(all.front().number) + " alarm");
+    which = all.size() > 1;
     number = all.front().number;
   }
   if (first == w.size())
     return fail("nothing to change (help lists the commands)");
 
   // Read the whole line before touching the sensor, so a bad word anywhere
-  // changes nothing.
+  // changes nothing. Without its number the words are read all the same: a
+  // word that is no command is reported as such, not as a missing number.
   std::vector<std::pair<std::string, std::string>> settings;
   std::optional<FaultSpec> fault; // kind None: clear the fault
   SensorConfig check = line.sensor(number).value_or(SensorConfig{});
@@ -456,6 +463,9 @@ bool applyCommand(const std::string& text, SimulatedLine& line, std::ostream& ou
       return fail(error);
     settings.emplace_back(std::move(key), std::move(value));
   }
+  if (which)
+    return fail("which sensor? " + numbersOn(line) + " are on the line: put the number first, e.g. " +
+                std::to_string(number) + " alarm");
 
   bool found = false;
   if (!settings.empty()) {

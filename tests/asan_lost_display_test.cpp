@@ -1,8 +1,10 @@
 // The tool built with the sanitizers, started as the README starts it under
-// them (the suppressions file given, the window on an X server), ends
-// cleanly when its display goes away: Qt leaves the process through its
-// broken-connection exit, and neither LeakSanitizer nor AddressSanitizer nor
-// UndefinedBehaviorSanitizer has anything to report beyond the suppressed.
+// them (the window on an X server) with the suppressions file of this end,
+// ends cleanly when its display goes away: Qt leaves the process through
+// its broken-connection exit, and neither LeakSanitizer nor AddressSanitizer
+// nor UndefinedBehaviorSanitizer has anything to report beyond the
+// suppressed (fontconfig's caches, which that exit leaves; the D-Bus
+// library's buffer).
 //
 // The X server is the test's own (Xvfb on a display number it picks free),
 // the working folder a fresh one with a stored language, so the tool starts
@@ -140,7 +142,7 @@ TEST(SanitizerEnd, TheLostDisplayEndsWithoutAReport) {
     ::dup2(err, 2);
     ::setenv("DISPLAY", display.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    // As the README's command gives it.
+    // As the README's command for this end gives it.
     ::setenv("LSAN_OPTIONS", "suppressions=" LSAN_SUPPRESSIONS, 1);
     ::execl(VELMORA_PROGRAM, VELMORA_PROGRAM, static_cast<char*>(nullptr));
     ::_exit(127);

@@ -20,8 +20,9 @@ add_executable(link_line_holder ${CMAKE_CURRENT_LIST_DIR}/link_line_holder.cpp)
 target_link_libraries(link_line_holder PRIVATE vlink)
 # Its wrappers note every node the link layer opens.
 target_link_options(link_line_holder PRIVATE "LINKER:--wrap=open,--wrap=open64,--wrap=openat")
-add_dependencies(link_tests link_line_holder)
-target_compile_definitions(link_tests PRIVATE LINE_HOLDER_PROGRAM="$<TARGET_FILE:link_line_holder>")
+add_dependencies(link_tests link_line_holder velmora_sim)
+target_compile_definitions(link_tests PRIVATE LINE_HOLDER_PROGRAM="$<TARGET_FILE:link_line_holder>"
+                                              VELMORA_SIM_PROGRAM="$<TARGET_FILE:velmora_sim>")
 # Each test starts its own pseudo-terminals, so they run in parallel safely.
 gtest_discover_tests(link_tests
   TEST_PREFIX "link."

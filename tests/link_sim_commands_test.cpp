@@ -8,8 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <sstream>
 #include <tuple>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using sim::Fault;
 using sim::SensorConfig;
@@ -137,6 +142,50 @@ TEST(SimCommands, BadLinesChangeNothing) {
     EXPECT_EQ(faultOf(line, 5), Fault::None) << text;
     EXPECT_EQ(faultOf(line, 7), Fault::Silence) << text;
   }
+}
+
+// A bad line's error names what is wrong with it: a word that is no
+// command is unknown whether or not the number was left out.
+TEST(SimCommands, TheErrorNamesTheFault) {
+  const struct {
+    std::vector<int> sensors;
+    const char* text;
+    const char* error;
+  } rows[] = {
+      {{5, 7}, "bogus", "unknown word \"bogus\""},
+      {{5, 7}, "alarm bogus", "unknown word \"bogus\""},
+      {{5, 7}, "colour=red", "unknown setting: \"colour\""},
+      {{5, 7}, "late", "bad late"},
+      {{5, 7}, "alarm", "which sensor? 5, 7 are on the line"},
+      {{5}, "bogus", "unknown word \"bogus\""},
+  };
+  for (const auto& r : rows) {
+    std::vector<SensorConfig> sensors;
+    for (int n : r.sensors)
+      sensors.push_back(numbered(n));
+    sim::SimulatedLine line{sensors};
+    const auto run = command(line, r.text);
+    EXPECT_FALSE(run.ok) << r.text;
+    EXPECT_NE(run.err.find(r.error), std::string::npos) << r.text << ": " << run.err;
+  }
+}
+
+// A line that has hung up serves nothing any more, and no command brings it
+// back: a command that would change it says so and changes nothing, while
+// help and list still answer.
+TEST(SimCommands, AfterAHangUpACommandSaysTheLineIsGone) {
+  sim::SimulatedLine line{{numbered(5)}};
+  line.hangUp();
+  ASSERT_TRUE(line.hungUp());
+  for (const char* text : {"5 alarm", "5 answer", "alarm", "broadcast all", "9 alarm"}) {
+    const auto run = command(line, text);
+    EXPECT_FALSE(run.ok) << text;
+    EXPECT_EQ(run.out, "") << text;
+    EXPECT_NE(run.err.find("the line has hung up"), std::string::npos) << text << ": " << run.err;
+  }
+  EXPECT_EQ(fields(*line.sensor(5)), fields(numbered(5)));
+  EXPECT_TRUE(command(line, "list").ok);
+  EXPECT_TRUE(command(line, "help").ok);
 }
 
 TEST(SimCommands, TheNumberMayBeLeftOutWithOneSensorOnTheLine) {
@@ -315,4 +364,63 @@ TEST(SimCommands, AfterkeySpoilsOnlyTheReplyAfterTheNextModeKey) {
     EXPECT_EQ(out[2] & 7, 2) << "adjustment mode";
     EXPECT_EQ(faultOf(line, 5), Fault::None);
   }
+}
+
+namespace {
+
+// The simulator program run with `args` to its end, with what it wrote on
+// each stream and its exit status.
+struct ProgramRun {
+  std::string out, err;
+  int status = -1;
+};
+
+std::string contents(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, file)) > 0;)
+    text.append(buf, n);
+  std::fclose(file);
+  return text;
+}
+
+ProgramRun runSimulator(std::vector<std::string> args) {
+  std::string program = VELMORA_SIM_PROGRAM;
+  std::vector<char*> argv{program.data()};
+  for (auto& a : args)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  if (out == nullptr || err == nullptr)
+    return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(::fileno(out), STDOUT_FILENO);
+    ::dup2(::fileno(err), STDERR_FILENO);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return {contents(out), contents(err), pid > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+} // namespace
+
+// Asked for its usage, the simulator prints it where a pager or grep reads
+// it and ends well; a wrong flag gets the usage on standard error.
+TEST(SimProgram, HelpGoesToStandardOutput) {
+  for (const char* flag : {"--help", "-h"}) {
+    const ProgramRun run = runSimulator({flag});
+    EXPECT_EQ(run.status, 0) << flag;
+    EXPECT_EQ(run.out.rfind("usage: velmora_sim", 0), 0u) << flag << ": " << run.out;
+    EXPECT_EQ(run.err, "") << flag;
+  }
+  const ProgramRun wrong = runSimulator({"--no-such-flag"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.out, "");
+  EXPECT_EQ(wrong.err.rfind("usage: velmora_sim", 0), 0u) << wrong.err;
 }

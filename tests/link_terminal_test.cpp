@@ -6,6 +6,7 @@
 // on standard error, once a run.
 
 #include "link_support.h"
+#include "platform/line_holders.h"
 #include "platform/serial_posix.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <grp.h>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include <fcntl.h>
@@ -411,43 +413,89 @@ TEST(RefusedPort, SaysWhyOnceARun) {
 }
 
 // The commonest refusal on a desktop: a user who is not in the group of
-// the device. The line names the group to join. A line in exclusive mode
-// is refused by the system itself to a user without privilege. Run as an
-// unprivileged user (a root test drops to one for the tries).
+// the device. The line names the group, and advises joining it only when
+// the group is one for serial lines: root, tty and the like would give the
+// user far more than the line. Run as an unprivileged user (a root test
+// drops to one for the tries); a test that is not root can give its node
+// only a group it is in, and skips the other rows.
 TEST(RefusedPort, AUserWithoutPermissionIsToldTheGroup) {
-  sim::SimulatedLine guarded, exclusive;
-  const std::string node = guarded.slavePath();
-  struct stat st {};
-  ASSERT_EQ(::stat(node.c_str(), &st), 0);
-  gid_t gid = st.st_gid;
-  if (::geteuid() == 0) {
-    // Root owns the node, the device's group is that of serial adapters,
-    // and the user tried in no group at all.
-    if (const group* dialout = ::getgrnam("dialout"))
-      gid = dialout->gr_gid;
-    ASSERT_EQ(::chown(node.c_str(), 0, gid), 0);
-    ASSERT_EQ(::chmod(node.c_str(), 0660), 0);
-  } else {
-    // The user owns the node; an owner without permission is refused
-    // whatever the group allows.
-    ASSERT_EQ(::chmod(node.c_str(), 0060), 0);
+  const auto join = [](const std::string& name) {
+    return "no permission; the device's group is " + name + ": join it (on Debian: sudo adduser $USER " + name +
+           "), then log in again";
+  };
+  const auto named = [](const std::string& name) { return "no permission; the device's group is " + name; };
+  const struct {
+    const char* group;
+    std::string reason;
+  } groups[] = {
+      {"dialout", join("dialout")},
+      {"uucp", join("uucp")},
+      {"root", named("root")},
+      {"tty", named("tty")},
+  };
+  std::vector<std::unique_ptr<sim::SimulatedLine>> lines;
+  std::vector<RefusalRow> rows;
+  for (const auto& g : groups) {
+    const group* entry = ::getgrnam(g.group);
+    if (entry == nullptr)
+      continue;
+    auto& line = lines.emplace_back(std::make_unique<sim::SimulatedLine>());
+    const std::string node = line->slavePath();
+    const bool root = ::geteuid() == 0;
+    // Root owns the node and the user tried is in no group at all; a user
+    // who owns the node is refused whatever the group allows.
+    if (::chown(node.c_str(), root ? 0 : static_cast<uid_t>(-1), entry->gr_gid) != 0)
+      continue;
+    ASSERT_EQ(::chmod(node.c_str(), root ? 0660 : 0060), 0);
+    rows.push_back({g.group, node, g.reason});
   }
-  const group* named = ::getgrgid(gid);
-  ASSERT_NE(named, nullptr) << "the node's group has no name";
-  const std::string name = named->gr_name;
+  ASSERT_FALSE(rows.empty()) << "no group could be given to a node";
+  expectSaidOnce(rows, true);
+}
 
-  ASSERT_EQ(::chmod(exclusive.slavePath().c_str(), 0666), 0);
-  const int inExclusiveMode = ::open(exclusive.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(inExclusiveMode, 0);
-  ASSERT_EQ(::ioctl(inExclusiveMode, TIOCEXCL), 0);
+// A line in exclusive mode is refused by the system itself to a user
+// without privilege. A holder in sight takes it; with none, the mode was
+// left by a program that ended without clearing it, and a pseudo-terminal
+// keeps it so while its other end lives: the line says what clears it.
+// Another user's programs cannot be seen, so with some of them about the
+// line says that one of them may be the holder.
+TEST(RefusedPort, ALineInExclusiveModeSaysWhoHoldsIt) {
+  sim::SimulatedLine held, left;
+  const auto exclusive = [](const std::string& node) {
+    ::chmod(node.c_str(), 0666);
+    const int fd = ::open(node.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0 && ::ioctl(fd, TIOCEXCL) != 0) {
+      ::close(fd);
+      return -1;
+    }
+    return fd;
+  };
+  const int holder = exclusive(held.slavePath());
+  ASSERT_GE(holder, 0);
+  // A program that ended without clearing the mode.
+  const int ended = exclusive(left.slavePath());
+  ASSERT_GE(ended, 0);
+  ::close(ended);
 
-  expectSaidOnce({{"a device of a group the user is not in", node,
-                   "no permission; the device's group is " + name + ": join it (on Debian: sudo adduser $USER " +
-                       name + "), then log in again"},
-                  {"a line in exclusive mode", exclusive.slavePath(), "in exclusive use by another program"}},
+  const std::string restart = "restart the program at the pseudo-terminal's other end (such as the simulator)";
+  const std::string maybeHeld = "in exclusive mode, and no program of the user's holds it: a program that ended "
+                                "without clearing the mode left it so, unless another user's program holds it; " +
+                                restart;
+  // A root test drops to another user for the tries, and is one of the
+  // programs that user cannot see; a test that is not root is in sight,
+  // and sees what the tries see.
+  struct stat st {};
+  ASSERT_EQ(::stat(left.slavePath().c_str(), &st), 0);
+  const bool root = ::geteuid() == 0;
+  const bool othersUnseen = root || platform::otherHoldersOf(st.st_rdev) == platform::DeviceHolders::Unseen;
+  expectSaidOnce({{"a line that a program holds in exclusive mode", held.slavePath(),
+                   root ? maybeHeld : "in exclusive use by another program"},
+                  {"a line left in exclusive mode", left.slavePath(),
+                   othersUnseen ? maybeHeld
+                                : "left in exclusive mode by a program that ended without clearing it; " + restart}},
                  true);
-  ::ioctl(inExclusiveMode, TIOCNXCL);
-  ::close(inExclusiveMode);
+  ::ioctl(holder, TIOCNXCL);
+  ::close(holder);
 }
 
 // Without /proc the port cannot be opened as the node it judged, so it is

@@ -14,6 +14,7 @@
 #include "link/serial_port.h"
 #include "simulated_line.h"
 #include "tools/bench_line.h"
+#include "tools/bench_usage.h"
 
 #include <algorithm>
 #include <chrono>
@@ -65,6 +66,13 @@ Sample measure(int reps, const std::function<bool()>& exchange) {
 } // namespace
 
 int main(int argc, char** argv) {
+  if (bench::askedForUsage(argc, argv,
+      "usage: bench_link [--quick]\n"
+      "Exchanges against the simulated sensor, which paces its replies at the\n"
+      "line's baud rate, against their wire time; and the CPU spent while a\n"
+      "request waits for a reply that never comes. Figures are ratios.\n"
+      "  --quick   a few exchanges of each kind (the suite's short form)\n"))
+    return 0;
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   sim::SensorConfig sensor;
   sensor.number = 1;

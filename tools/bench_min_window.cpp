@@ -12,8 +12,15 @@
 #include <cstring>
 
 #include "tools/bench_startup_probe.h"
+#include "tools/bench_usage.h"
 
 int main(int argc, char** argv) {
+  if (bench::askedForUsage(argc, argv,
+      "usage: bench_min_window [text | button] [--click-at-paint | --click-at-idle]\n"
+      "The yardstick that bench_startup starts: a plain Qt window of the main\n"
+      "window's size; with text, one line of text; with button, that line and a\n"
+      "button, clicked at the first paint or when the loop is idle.\n"))
+    return 0;
   QApplication app(argc, argv);
   bool text = false, button = false;
   bench::ClickPlan click;

@@ -55,6 +55,7 @@
 #include "platform/vcl_application.h"
 #include "simulated_line.h"
 #include "tools/bench_line.h"
+#include "tools/bench_usage.h"
 #include "ui/MainForm.h"
 #include "ui/TestThread.h"
 
@@ -227,6 +228,13 @@ const char* rowName(const BaudResult& r) { return r.identify ? "+ identify" : "a
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (bench::askedForUsage(argc, argv,
+      "usage: bench_poll [--quick]\n"
+      "The polling thread of the real window, shown offscreen, against a simulated\n"
+      "sensor paced at the line's baud rate: the poll cycle against its floor, the\n"
+      "time of the displays, and the user-interface thread's CPU per poll.\n"
+      "  --quick   a few cycles a row and a few displays (the suite's short form)\n"))
+    return 0;
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   QTemporaryDir work;
   QTemporaryDir runtime;

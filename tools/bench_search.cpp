@@ -54,6 +54,7 @@
 #include "ui/Mastersettingform.h"
 #include "ui/MainForm.h"
 #include "tools/bench_line.h"
+#include "tools/bench_usage.h"
 
 namespace {
 
@@ -157,6 +158,14 @@ void clickToQuestion(int reps) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (bench::askedForUsage(argc, argv,
+      "usage: bench_search [--quick]\n"
+      "The automatic sweep of one port by the real window, shown offscreen, against\n"
+      "the time the line itself needs: a silent port, 32 answering numbers, and\n"
+      "one sensor from the click to the question.\n"
+      "  --quick   only the sweep where all 32 numbers answer, once (the suite's\n"
+      "            short form)\n"))
+    return 0;
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   QTemporaryDir work;
   QTemporaryDir runtime;

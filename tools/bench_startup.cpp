@@ -41,6 +41,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tools/bench_usage.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -203,6 +205,14 @@ double ratio(const Series& a, const Series& b, std::vector<double> Series::*figu
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (bench::askedForUsage(argc, argv,
+      "usage: bench_startup [--runs N]\n"
+      "Start-up of the tool against a plain Qt window of the same size and that\n"
+      "window with one line of text: the time to the first paint and to the window\n"
+      "complete, the CPU time and the peak memory, as medians and ratios; offscreen\n"
+      "unless QT_QPA_PLATFORM says otherwise.\n"
+      "  --runs N  runs of each program after one warm-up run (default 15)\n"))
+    return 0;
   int runs = 15;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));

@@ -36,6 +36,7 @@
 #include "platform/vcl_application.h"
 #include "simulated_line.h"
 #include "tools/bench_line.h"
+#include "tools/bench_usage.h"
 #include "ui/MainForm.h"
 
 namespace {
@@ -70,6 +71,14 @@ double timeMs(F&& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (bench::askedForUsage(argc, argv,
+      "usage: bench_step [--quick]\n"
+      "The wizard's threshold buttons of the real window, shown offscreen, against\n"
+      "a simulated sensor in threshold-setting mode paced at the line's baud rate,\n"
+      "each against its pauses and the wire time of its exchanges.\n"
+      "  --quick   each action once at each rate, without the fifteen steps of \"+\"\n"
+      "            (the suite's short form)\n"))
+    return 0;
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
   QTemporaryDir work;
   QTemporaryDir runtime;

@@ -14,9 +14,16 @@
 #include "platform/instance_lock.h"
 #include "platform/vcl_application.h"
 #include "tools/bench_startup_probe.h"
+#include "tools/bench_usage.h"
 #include "ui/MainForm.h"
 
 int main(int argc, char** argv) {
+  if (bench::askedForUsage(argc, argv,
+      "usage: bench_velmora_start [--click-at-paint | --click-at-idle]\n"
+      "The tool's own start with the probe that bench_startup reads, which starts\n"
+      "it; its lock is kept in the working folder. The click goes to the search\n"
+      "choice at the first paint or when the loop is idle.\n"))
+    return 0;
   TApplication application(argc, argv);
   platform::InstanceLock::setFolderOverride(QDir::currentPath());
   bench::ClickPlan click;

@@ -27,19 +27,20 @@
 
 namespace {
 
-void usage() {
-  std::cerr << "usage: velmora_sim [options]\n"
-               "  --sensor N[:key=value,...]  a sensor with number N (0..31); keys:\n"
-            << sim::sensorKeysHelp()
-            << "  --fault N:KIND[=ARG]   " << sim::faultNamesHelp() << "\n"
-            << "  --com N                COM number for the printed VELMORA_SERIALCOMM entry (default 3)\n"
-               "  --pace                 send replies at the line's baud rate\n"
-               "  --delay-us N           delay before each reply\n"
-               "  --quiet                do not print received requests\n"
-               "  --broadcast all|first  every sensor answers a request to 255, one after the other,\n"
-               "                         or only the first (the default)\n"
-               "Without --sensor one sensor with number 1 and model 16 is on the line.\n"
-            << sim::commandsHelp();
+// On standard output when asked for (--help), else on standard error.
+void usage(std::ostream& out) {
+  out << "usage: velmora_sim [options]\n"
+         "  --sensor N[:key=value,...]  a sensor with number N (0..31); keys:\n"
+      << sim::sensorKeysHelp()
+      << "  --fault N:KIND[=ARG]   " << sim::faultNamesHelp() << "\n"
+      << "  --com N                COM number for the printed VELMORA_SERIALCOMM entry (default 3)\n"
+         "  --pace                 send replies at the line's baud rate\n"
+         "  --delay-us N           delay before each reply\n"
+         "  --quiet                do not print received requests\n"
+         "  --broadcast all|first  every sensor answers a request to 255, one after the other,\n"
+         "                         or only the first (the default)\n"
+         "Without --sensor one sensor with number 1 and model 16 is on the line.\n"
+      << sim::commandsHelp();
 }
 
 [[noreturn]] void badFlag(const std::string& error) {
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     const auto next = [&]() -> std::string {
       if (i + 1 >= argc) {
-        usage();
+        usage(std::cerr);
         std::exit(2);
       }
       return argv[++i];
@@ -149,8 +150,8 @@ int main(int argc, char** argv) {
       if (const auto error = sim::parseBroadcast(next(), options); !error.empty())
         badFlag(error);
     }
-    else if (a == "--help" || a == "-h") { usage(); return 0; }
-    else { usage(); return 2; }
+    else if (a == "--help" || a == "-h") { usage(std::cout); return 0; }
+    else { usage(std::cerr); return 2; }
   }
   if (sensors.empty())
     sensors.push_back(sim::SensorConfig{});
