@@ -6,9 +6,11 @@
 #include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -77,26 +79,89 @@ StartFolder takeStartFolder() {
 // Taken while the process starts, before main.
 const StartFolder gStartFolder = takeStartFolder();
 
-// The group is the user's private one: named as the user, the user's own
-// group, with no member listed but the user. A umask of 002 makes every
-// file the user writes writable by that group, and nobody else is in it.
+// The group is the user's private one: the group of the user's account,
+// named as the user, with no member listed but the user, and no other
+// account's group. A umask of 002 makes every file the user writes
+// writable by that group, and nobody else is in it. The account says so,
+// not the group the tool runs under: after `sg dialout` or `newgrp` the
+// user's own files keep their group.
 bool isPrivateGroupOfUser(gid_t gid) {
   const uid_t uid = ::geteuid();
-  if (uid == 0 || gid != ::getegid()) return false;
+  if (uid == 0) return false;
   const passwd* user = ::getpwuid(uid);
+  if (user == nullptr || user->pw_gid != gid) return false;
+  const std::string name = user->pw_name;
   const group* grp = ::getgrgid(gid);
-  if (user == nullptr || grp == nullptr || std::strcmp(user->pw_name, grp->gr_name) != 0) return false;
+  if (grp == nullptr || name != grp->gr_name) return false;
   for (char** member = grp->gr_mem; *member != nullptr; ++member) {
-    if (std::strcmp(*member, user->pw_name) != 0) return false;
+    if (name != *member) return false;
   }
-  return true;
+  bool alone = true;
+  ::setpwent();
+  while (const passwd* other = ::getpwent()) {
+    if (other->pw_gid == gid && other->pw_uid != uid) {
+      alone = false;
+      break;
+    }
+  }
+  ::endpwent();
+  return alone;
 }
 
-// Why code in this file or folder could be another user's, or empty when it
-// cannot: it belongs to the user or to root and nobody else may write it.
-std::string untrusted(const struct stat& st) {
+// The access list of the file open as `fd` (its system.posix_acl_access
+// attribute): whether a user or group it names may write the file. Named
+// entries count as far as the list's mask lets them, as for the kernel;
+// the user, root and the user's private group are no other writers. Empty
+// when none may, else why.
+std::string aclWriter(int fd) {
+  // Read through /proc so that a folder held with O_PATH is read too.
+  const std::string byFd = "/proc/self/fd/" + std::to_string(fd);
+  constexpr const char* kAttribute = "system.posix_acl_access";
+  std::string list(4 + 8 * 64, '\0');
+  ssize_t n = ::getxattr(byFd.c_str(), kAttribute, list.data(), list.size());
+  if (n < 0 && errno == ERANGE) {
+    n = ::getxattr(byFd.c_str(), kAttribute, nullptr, 0);
+    if (n > 0) {
+      list.resize(std::size_t(n));
+      n = ::getxattr(byFd.c_str(), kAttribute, list.data(), list.size());
+    }
+  }
+  if (n < 0) {
+    // No list beyond the mode bits, or a file system without them.
+    if (errno == ENODATA || errno == ENOTSUP) return {};
+    return std::string("its access list cannot be read: ") + std::strerror(errno);
+  }
+  // Little-endian: a version word (2), then entries of a tag, permissions
+  // (16 bits each) and an id (32 bits).
+  const auto at = [&list](std::size_t i, int bytes) {
+    std::uint32_t v = 0;
+    for (int b = bytes - 1; b >= 0; --b) v = (v << 8) | std::uint8_t(list[i + std::size_t(b)]);
+    return v;
+  };
+  const std::size_t size = std::size_t(n);
+  if (size < 4 || (size - 4) % 8 != 0 || at(0, 4) != 2) return "an access list the tool cannot read";
+  constexpr std::uint32_t kUser = 0x02, kGroup = 0x08, kMask = 0x10, kWrite = 0x2;
+  bool maskWrites = true;  // a list without a mask names nobody
+  for (std::size_t i = 4; i < size; i += 8) {
+    if (at(i, 2) == kMask) maskWrites = (at(i + 2, 2) & kWrite) != 0;
+  }
+  if (!maskWrites) return {};
+  for (std::size_t i = 4; i < size; i += 8) {
+    const std::uint32_t tag = at(i, 2), id = at(i + 4, 4);
+    if ((at(i + 2, 2) & kWrite) == 0) continue;
+    if (tag == kUser && id != ::geteuid() && id != 0) return "its access list lets another user write it";
+    if (tag == kGroup && !isPrivateGroupOfUser(gid_t(id))) return "its access list lets a group write it";
+  }
+  return {};
+}
+
+// Why code in the file or folder open as `fd` could be another user's, or
+// empty when it cannot: it belongs to the user or to root and nobody else
+// may write it.
+std::string untrusted(int fd, const struct stat& st) {
   if (st.st_uid != ::geteuid() && st.st_uid != 0) return "belongs to neither the user nor root";
   if ((st.st_mode & S_IWOTH) != 0) return "any user may write it";
+  if (std::string acl = aclWriter(fd); !acl.empty()) return acl;
   if ((st.st_mode & S_IWGRP) != 0 && !isPrivateGroupOfUser(st.st_gid)) return "its group may write it";
   return {};
 }
@@ -115,7 +180,7 @@ SoundModule load(std::string& error) {
     error = gStartFolder.path + ": " + std::strerror(errno);
     return m;
   }
-  if (const std::string why = untrusted(st); !why.empty()) {
+  if (const std::string why = untrusted(gStartFolder.fd, st); !why.empty()) {
     error = gStartFolder.path + ": not taken, " + why;
     return m;
   }
@@ -131,7 +196,7 @@ SoundModule load(std::string& error) {
     why = std::strerror(errno);
   else if (!S_ISREG(st.st_mode))
     why = "not a regular file";
-  else if (const std::string not_ours = untrusted(st); !not_ours.empty())
+  else if (const std::string not_ours = untrusted(fd, st); !not_ours.empty())
     why = "not taken, " + not_ours;
   if (!why.empty()) {
     ::close(fd);

@@ -15,14 +15,23 @@
 
 #include "platform/fonts.h"
 #include "platform/input_gate.h"
+#include "platform/qt_plugins.h"
 
 TApplication* Application = nullptr;
 
 namespace {
 TApplication::ErrorBox gErrorBox;
+
+// Before the base is made: Qt loads plugins (the platform's, its theme's)
+// while the application object is made.
+int& pluginFoldersSet(int& argc) {
+  platform::keepQtPluginsToItsInstallation();
+  return argc;
+}
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+TApplication::TApplication(int& argc, char** argv) : QApplication(pluginFoldersSet(argc), argv) {
+  platform::dropRunFolderFromPluginFolders();
   Application = this;
   setApplicationName(QStringLiteral("Velmora"));
 }

@@ -30,6 +30,8 @@ class TApplication : public QApplication {
   Q_OBJECT
 
  public:
+  // Qt's plugins come from Qt's installation and QT_PLUGIN_PATH only, never
+  // from the folder of the binary (platform/qt_plugins.h).
   TApplication(int& argc, char** argv);
   ~TApplication() override;
 

@@ -33,9 +33,14 @@ set(VWIDGETS_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/fonts.h ${CMAKE_CURRENT_LIST_DIR}/fonts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/screen.h ${CMAKE_CURRENT_LIST_DIR}/screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/art.h
+  ${CMAKE_CURRENT_LIST_DIR}/qt_plugins.h ${CMAKE_CURRENT_LIST_DIR}/qt_plugins.cpp
 )
 add_library(vwidgets STATIC ${VWIDGETS_SOURCES})
 target_include_directories(vwidgets PUBLIC ${CMAKE_SOURCE_DIR})
 # fontconfig answers which family the system sans is (Qt links it already).
 find_package(Fontconfig REQUIRED)
 target_link_libraries(vwidgets PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets PRIVATE Fontconfig::Fontconfig)
+# The qt.conf Qt reads in place of one beside the binary (qt_plugins.h);
+# every program that links vwidgets carries it.
+qt_add_resources(vwidgets velmora_qt_conf PREFIX "/qt/etc" BASE ${CMAKE_CURRENT_LIST_DIR}
+  FILES ${CMAKE_CURRENT_LIST_DIR}/qt.conf)

@@ -23,8 +23,18 @@
 #include <QTest>
 #include <QTimer>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "fifo_guard.h"
 #include "platform/sound_qt.h"
@@ -281,6 +291,160 @@ TEST(SoundModuleLoading, AModuleOthersCouldChangeIsRefused) {
     const QString named = r.folder ? QFileInfo(folder).canonicalFilePath() + QLatin1Char('/') : moduleIn(folder);
     EXPECT_EQ(run.said[0].toStdString(), (kSaid + named + QStringLiteral(": ") + QLatin1String(r.said)).toStdString())
         << r.what;
+  }
+}
+
+namespace {
+
+// Gives the user or group `id` the permissions `perm` through the access
+// list of `path`, under the mask `mask`; the owner, the group and others
+// keep what the mode gives them. False when the file system keeps no
+// access lists.
+bool grantThroughAccessList(const QString& path, bool group, std::uint32_t id, int perm, int mask) {
+  struct stat st {};
+  const QByteArray name = QFile::encodeName(path);
+  if (::stat(name.constData(), &st) != 0) return false;
+  QByteArray list;
+  const auto put = [&list](std::uint32_t value, int bytes) {
+    for (int b = 0; b < bytes; ++b) list.append(char((value >> (8 * b)) & 0xff));
+  };
+  const auto entry = [&put](std::uint32_t tag, int entryPerm, std::uint32_t entryId) {
+    put(tag, 2);
+    put(std::uint32_t(entryPerm), 2);
+    put(entryId, 4);
+  };
+  constexpr std::uint32_t kNoId = 0xffffffffu;
+  put(2, 4);  // the format's version
+  entry(0x01, (st.st_mode >> 6) & 7, kNoId);
+  if (!group) entry(0x02, perm, id);
+  entry(0x04, (st.st_mode >> 3) & 7, kNoId);
+  if (group) entry(0x08, perm, id);
+  entry(0x10, mask, kNoId);
+  entry(0x20, st.st_mode & 7, kNoId);
+  return ::setxattr(name.constData(), "system.posix_acl_access", list.constData(), std::size_t(list.size()), 0) == 0;
+}
+
+}  // namespace
+
+// An access list is a writer too: a user or group it lets write the module
+// or its folder could have put in their own code, though the mode bits show
+// only the list's mask, as group write. A named entry the mask keeps from
+// writing lets nobody write.
+TEST(SoundModuleLoading, AModuleOrFolderAnAccessListLetsOthersWriteIsRefused) {
+  const std::uint32_t other = 65534;  // nobody, nogroup
+  const struct {
+    const char* what;
+    bool folder;  // the folder's list, else the module's
+    bool group;   // a named group, else a named user
+    int perm, mask;
+    const char* said;  // the end of the refusal, or null when it loads
+  } rows[] = {
+      {"a module its list lets another user write", false, false, 6, 6,
+       "not taken, its access list lets another user write it"},
+      {"a module its list lets a group write", false, true, 6, 6, "not taken, its access list lets a group write it"},
+      {"a folder its list lets another user write", true, false, 7, 7,
+       "not taken, its access list lets another user write it"},
+      {"a folder its list lets a group write", true, true, 7, 7, "not taken, its access list lets a group write it"},
+      {"a module its list names another user in, the mask writing for none", false, false, 6, 4, nullptr},
+  };
+  for (const auto& r : rows) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("run"));
+    ASSERT_TRUE(makeRunFolder(folder)) << r.what;
+    const QString module = folder + QLatin1Char('/') + kModule;
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    ::chmod(QFile::encodeName(module).constData(), 0755);
+    if (!grantThroughAccessList(r.folder ? folder : module, r.group, other, r.perm, r.mask)) {
+      ASSERT_TRUE(errno == ENOTSUP) << r.what << ": " << std::strerror(errno);
+      GTEST_SKIP() << "the file system of " << folder.toStdString() << " keeps no access lists";
+    }
+    const ProbeRun run = runProbe(folder + QStringLiteral("/probe"), folder);
+    if (r.said == nullptr) {
+      EXPECT_EQ(run.out.toStdString(), ("mapped " + moduleIn(folder)).toStdString()) << r.what << ": "
+                                                                                      << run.err.toStdString();
+      EXPECT_EQ(run.said.join('\n').toStdString(), "") << r.what;
+      continue;
+    }
+    EXPECT_EQ(run.out.toStdString(), "none") << r.what;
+    ASSERT_EQ(run.said.size(), 1) << r.what << ": " << run.err.toStdString();
+    const QString named = r.folder ? QFileInfo(folder).canonicalFilePath() + QLatin1Char('/') : moduleIn(folder);
+    EXPECT_EQ(run.said[0].toStdString(), (kSaid + named + QStringLiteral(": ") + QLatin1String(r.said)).toStdString())
+        << r.what;
+  }
+}
+
+namespace {
+
+struct Account {
+  std::string name;
+  uid_t uid;
+  gid_t gid;
+};
+
+// An account other than root whose group is its own private one (named as
+// it, no other member, no other account's group), if there is one.
+std::optional<Account> accountWithPrivateGroup() {
+  std::vector<Account> accounts;
+  ::setpwent();
+  while (const passwd* p = ::getpwent()) accounts.push_back({p->pw_name, p->pw_uid, p->pw_gid});
+  ::endpwent();
+  for (const Account& account : accounts) {
+    if (account.uid == 0) continue;
+    const group* grp = ::getgrgid(account.gid);
+    if (grp == nullptr || account.name != grp->gr_name) continue;
+    bool alone = true;
+    for (char** member = grp->gr_mem; *member != nullptr; ++member) alone = alone && account.name == *member;
+    for (const Account& other : accounts) alone = alone && (other.gid != account.gid || other.uid == account.uid);
+    if (alone) return account;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// A user's own module that the user's private group may write (umask 002)
+// is the user's, whatever group the tool was started under: after
+// `sg dialout` or `newgrp dialout` too. Starting the probe as another user
+// under another group takes root.
+TEST(SoundModuleLoading, TheUsersOwnGroupWritableModuleLoadsUnderAnotherGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "starting the probe as another user under another group takes root";
+  const std::optional<Account> account = accountWithPrivateGroup();
+  ASSERT_TRUE(account.has_value()) << "no account here has a private group";
+  const uid_t uid = account->uid;
+  const gid_t own = account->gid;
+  const group* dialout = ::getgrnam("dialout");
+  const gid_t another = dialout != nullptr && dialout->gr_gid != own ? dialout->gr_gid : gid_t(65534);
+  const struct {
+    const char* what;
+    gid_t started;  // the group the probe is started under
+  } rows[] = {{"started under the user's own group", own}, {"started under another group", another}};
+  for (const auto& r : rows) {
+    QTemporaryDir dir;
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    const QString folder = dir.filePath(QStringLiteral("run"));
+    ASSERT_TRUE(makeRunFolder(folder)) << r.what;
+    for (const QString& file : {folder, folder + QStringLiteral("/probe"), folder + QLatin1Char('/') + kModule}) {
+      ASSERT_EQ(::chown(QFile::encodeName(file).constData(), uid, own), 0) << file.toStdString();
+      ::chmod(QFile::encodeName(file).constData(), 0775);
+    }
+    QProcess probe;
+    prepare(probe, folder + QStringLiteral("/probe"), folder);
+    const gid_t started = r.started;
+    // As `sg` leaves it: the group started under is the real and effective
+    // one, the user's own stays among the others.
+    probe.setChildProcessModifier([uid, own, started] {
+      const gid_t groups[] = {started, own};
+      if (::setgroups(2, groups) != 0 || ::setresgid(started, started, started) != 0 ||
+          ::setresuid(uid, uid, uid) != 0)
+        ::_exit(3);
+    });
+    probe.start();
+    ASSERT_TRUE(probe.waitForFinished(30000)) << r.what;
+    const ProbeRun run = resultOf(probe);
+    EXPECT_EQ(run.out.toStdString(), ("mapped " + moduleIn(folder)).toStdString()) << r.what << " as "
+                                                                                    << account->name << ": "
+                                                                                    << run.err.toStdString();
+    EXPECT_EQ(run.said.join('\n').toStdString(), "") << r.what;
   }
 }
 
