@@ -200,7 +200,9 @@ void returnSensorToNormalAtEnd() {
   // 1200 baud 67 + 350 ms): about 1.3 s. One that loses most replies could
   // cost fifteen such exchanges and the pauses, about 7 s: nothing starts
   // after 3 s from the end's start, so the end waits at most 3 s, one
-  // exchange and a pause: about 3.6 s, however many sensors are marked.
+  // exchange and a pause: about 3.6 s, however many sensors are marked, and
+  // about 4.3 s at 1200 baud on a line that never goes quiet, whose last
+  // exchange also waits out the whole quiet wait.
   const platform::Deadline within = platform::Deadline::afterMs(3000);
   const auto bringBack = [&within] {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(within.remaining()).count();
