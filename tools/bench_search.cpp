@@ -23,8 +23,10 @@
 //
 //   build/tools/bench_search [--quick]
 //
-// --quick runs only the sweep where all 32 numbers answer, once: the one
-// row without time-outs, a few seconds (the suite's short form).
+// --quick runs only the sweep where all 32 numbers answer, twice, each in a
+// window of its own: the one row without time-outs, a few seconds (the
+// suite's short form). A sweep that takes less than the line's own time
+// did not run, and fails the benchmark.
 //
 // Prints measured and limit times and their ratio (1.000 = no cost beyond
 // the line's own).
@@ -81,13 +83,16 @@ void usePort(const sim::SimulatedLine& line) {
   qputenv("VELMORA_SERIALCOMM", QByteArray::fromStdString(line.serialCommEntry(3)));
 }
 
-// Runs the sweep `reps` times; returns the fastest and the mean, in ms.
+// Runs the sweep `reps` times, each in a window of its own as a new run
+// makes it (a window sweeps once); returns the fastest and the mean, in ms.
 std::pair<double, double> sweep(int reps) {
   std::vector<double> ms;
   for (int i = 0; i < reps; ++i) {
+    bench::showMainWindow();  // the sweep repaints the window after every number
     const auto t0 = Clock::now();
     frmMain->TimerSearchTimer(frmMain->TimerSearch);
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    ui::releaseStartupObjects();
   }
   double sum = 0;
   for (double v : ms) sum += v;
@@ -95,6 +100,11 @@ std::pair<double, double> sweep(int reps) {
 }
 
 void report(const char* name, double limitMs, std::pair<double, double> m) {
+  if (m.first < limitMs) {
+    std::fprintf(stderr, "bench_search: %s took %.1f ms, less than the line's own %.1f ms: it did not run\n", name,
+                 m.first, limitMs);
+    std::exit(1);
+  }
   std::printf("%-28s %10.1f %10.1f %10.1f %8.4f\n", name, limitMs, m.first, m.second, m.second / limitMs);
 }
 
@@ -163,7 +173,7 @@ int main(int argc, char** argv) {
       "The automatic sweep of one port by the real window, shown offscreen, against\n"
       "the time the line itself needs: a silent port, 32 answering numbers, and\n"
       "one sensor from the click to the question.\n"
-      "  --quick   only the sweep where all 32 numbers answer, once (the suite's\n"
+      "  --quick   only the sweep where all 32 numbers answer, twice (the suite's\n"
       "            short form)\n"))
     return 0;
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
@@ -173,7 +183,6 @@ int main(int argc, char** argv) {
 
   TApplication application(argc, argv);
   application.Initialize();
-  bench::showMainWindow();  // the sweep repaints the window after every number
 
   std::printf("Automatic sweep of one port, 32 numbers at 1200 baud, 350 ms time-out\n");
   std::printf("%-28s %10s %10s %10s %8s\n", "port", "limit ms", "best ms", "mean ms", "ratio");
@@ -182,20 +191,17 @@ int main(int argc, char** argv) {
     sim::SimulatedLine silent;
     usePort(silent);
     report("silent", 32 * SilentNumberMs, sweep(2));
-    ThePort->Close();
   }
   {
     std::vector<sim::SensorConfig> sensors;
     for (int n = 0; n < 32; ++n) sensors.push_back({.number = n, .model = 20});
     sim::SimulatedLine answering(sensors, {.pace = true});
     usePort(answering);
-    const auto measuredSweep = sweep(quick ? 1 : 3);
+    const auto measuredSweep = sweep(quick ? 2 : 3);
     bench::expectLineAt(answering, bench::SearchBaud, "bench_search");
     report("32 numbers answer", 32 * wireMs(IdentifyBytes), measuredSweep);
-    ThePort->Close();
   }
 
-  ui::releaseStartupObjects();
   if (!quick) clickToQuestion(3);
   return 0;
 }
