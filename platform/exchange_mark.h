@@ -1,8 +1,9 @@
 #pragma once
 // What the calling thread has said to a sensor: the link marks the end of
-// each of its exchanges here, and the window's input gate
-// (input_gate.cpp, called from vcl_application.cpp) reads the mark of the user-interface thread to tell
-// whether a handler held the window talking to the sensor, and until when.
+// each of its exchanges here, and the window's input gate (input_gate.cpp,
+// called from vcl_application.cpp) reads the mark of the user-interface
+// thread to tell whether a handler held the window talking to the sensor,
+// and until when.
 // Plain C++, so the link layer takes it without Qt.
 
 #include <chrono>

@@ -19,8 +19,6 @@
 namespace search_test {
 namespace {
 
-constexpr int kNever = 600000;
-
 // What the window system does: input given to the window, each event with
 // its own stamp, delivered once the window is free.
 class WindowKeys {
@@ -80,15 +78,7 @@ class ScreenChange : public SearchWindow {
   void SetUp() override {
     // No timer reads on its own: every request on the line comes from a
     // step of the test or from a key.
-    timing_->reqIdMs = kNever;
-    timing_->rxPowerMs = kNever;
-    timing_->ustMs = kNever;
-    timing_->tresMs = kNever;
-    timing_->pollPauseMs = 1;
-    timing_->pollGapMs = 1;
-    timing_->modeKeyPauseMs = 1;
-    timing_->stepPauseMs = 1;
-    timing_->leaveThresholdPauseMs = 1;
+    ui_test::driveTimersByHand(timing_);
     SearchWindow::SetUp();
   }
 

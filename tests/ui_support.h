@@ -101,4 +101,21 @@ class TimingOverride {
   ui::Timing saved_ = ui::timing();
 };
 
+constexpr int kNever = 600000;
+
+// The step timers and the identify timer too slow to fire by themselves,
+// so the test ticks them; every pause shortened.
+inline void driveTimersByHand(ui_test::TimingOverride& timing) {
+  timing->reqIdMs = kNever;
+  timing->rxPowerMs = kNever;
+  timing->ustMs = kNever;
+  timing->tresMs = kNever;
+  timing->stepPauseMs = 1;
+  timing->modeKeyPauseMs = 1;
+  timing->leaveThresholdPauseMs = 1;
+  timing->sensorSwitchPauseMs = 1;
+  timing->pollPauseMs = 1;
+  timing->pollGapMs = 1;
+}
+
 }  // namespace ui_test

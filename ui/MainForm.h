@@ -236,7 +236,7 @@ class TfrmMain : public TForm {
   // mode at the switch: the end brings them back too, and a switch back
   // to one makes it the sensor in hand with its mark.
   const std::bitset<32>& SensorsLeftBehind() const { return leftBehind_; }
-  void ForgetLeftBehind(int number) { leftBehind_.reset(static_cast<std::size_t>(number)); }
+  void ForgetLeftBehind(std::size_t number) { leftBehind_.reset(number); }
 
   // ---- first launch
   void cbLanguageChange(TObject* Sender);

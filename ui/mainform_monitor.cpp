@@ -249,19 +249,16 @@ void TfrmMain::cbAddressChange(TObject* /*Sender*/) {
   // read, as the wizard's list does. One that does not say it is back does
   // not keep the installer from the others; its mark stays, for a switch
   // back to it and for the end.
-  const int left = TheDevice->address;
+  const std::size_t left = TheDevice->address;
   if (SensorLeftNormal()) {
-    ui::ModeRun run;
-    run.pauseMs = ui::timing().modeKeyPauseMs;
-    if (ui::runModeKeys(run) != ui::ModeRunEnd::Reached && left >= 0 && left < 32)
-      leftBehind_.set(static_cast<std::size_t>(left));
+    if (!ui::backToNormal() && left < leftBehind_.size()) leftBehind_.set(left);
     SetSensorLeftNormal(false);
   }
   forgetSensor(*this);
   SwitchSensor(cbAddress, cbStepAddress);
-  const int chosen = TheDevice->address;
-  if (chosen >= 0 && chosen < 32 && leftBehind_.test(static_cast<std::size_t>(chosen))) {
-    leftBehind_.reset(static_cast<std::size_t>(chosen));
+  const std::size_t chosen = TheDevice->address;
+  if (chosen < leftBehind_.size() && leftBehind_.test(chosen)) {
+    leftBehind_.reset(chosen);
     SetSensorLeftNormal(true);
   }
   actOpros->Execute();

@@ -206,15 +206,11 @@ void returnSensorToNormalAtEnd() {
   const platform::Deadline within = platform::Deadline::afterMs(3000);
   const auto bringBack = [&within] {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(within.remaining()).count();
-    if (left <= 0) return false;
-    ModeRun run;
-    run.pauseMs = timing().modeKeyPauseMs;
-    run.withinMs = static_cast<int>(left);
-    return runModeKeys(run) == ModeRunEnd::Reached;
+    return left > 0 && backToNormal(false, static_cast<int>(left));
   };
   if (frmMain->SensorLeftNormal() && bringBack()) frmMain->SetSensorLeftNormal(false);
-  for (int number = 0; number < 32; ++number) {
-    if (!frmMain->SensorsLeftBehind().test(static_cast<std::size_t>(number))) continue;
+  for (std::size_t number = 0; number < frmMain->SensorsLeftBehind().size(); ++number) {
+    if (!frmMain->SensorsLeftBehind().test(number)) continue;
     TheDevice->address = static_cast<std::uint16_t>(number);
     if (bringBack()) frmMain->ForgetLeftBehind(number);
   }

@@ -160,16 +160,6 @@ void modeKey() {
   TheDevice->SendControl(TheDevice->address, ControlParam, KeyMode, reply);
 }
 
-// Brings the sensor in hand back to normal mode with the mode key and tells
-// whether a status read says it is there. `pressFirst`: the sensor is known
-// to be out of normal mode, so the first key needs no read before it.
-bool backToNormal(bool pressFirst) {
-  ui::ModeRun run;
-  if (pressFirst) run.startBits = ui::kOutOfNormal;
-  run.pauseMs = ui::timing().modeKeyPauseMs;
-  return ui::runModeKeys(run) == ui::ModeRunEnd::Reached;
-}
-
 // Two mode keys with their pauses, the step's timer off meanwhile; the
 // next tick tells whether the sensor reached the wanted mode.
 void modeSwitch(TfrmMain& m, TTimer* timer, const QString& text) {
@@ -325,7 +315,7 @@ void moveTo(TfrmMain& m, int from, int to) {
 // stays on the threshold step. Returns whether it finished.
 bool finish(TfrmMain& m) {
   // The threshold step holds the sensor in threshold mode.
-  if (!backToNormal(true)) {
+  if (!ui::backToNormal(true)) {
     m.Timer_Tres->SetEnabled(true);
     showNotBackToNormal(m);
     return false;
@@ -453,7 +443,7 @@ void TfrmMain::cbStepAddressChange(TObject* /*Sender*/) {
   if (cbStepAddress->ItemIndex() < 0) return;
   clearFinishNotice(*this);
   if (SensorLeftNormal()) {
-    if (!backToNormal(false)) {
+    if (!ui::backToNormal()) {
       // The sensor stays the one in hand, and the list says so.
       const int held = TheDevice->address;
       for (int i = 0; i < cbStepAddress->Items().Count(); ++i)

@@ -3,6 +3,7 @@
 #include "link/frames.h"
 #include "platform/deadline.h"
 #include "platform/vcl_thread.h"
+#include "ui/timing.h"
 
 namespace ui {
 
@@ -73,6 +74,14 @@ ModeRunEnd runModeKeys(const ModeRun& run) {
     if (namesMode(read->modeBits) && read->modeBits != bits) stepPresses = 0;
     bits = read->modeBits;
   }
+}
+
+bool backToNormal(bool pressFirst, int withinMs) {
+  ModeRun run;
+  if (pressFirst) run.startBits = kOutOfNormal;
+  run.pauseMs = timing().modeKeyPauseMs;
+  run.withinMs = withinMs;
+  return runModeKeys(run) == ModeRunEnd::Reached;
 }
 
 }  // namespace ui

@@ -59,4 +59,10 @@ enum class ModeRunEnd {
 
 ModeRunEnd runModeKeys(const ModeRun& run);
 
+// Brings the sensor in hand back to normal mode, the mode key's pause after
+// each press, and tells whether a read says it is there. `pressFirst`: the
+// sensor is known to be out of normal mode, so the first key needs no read
+// before it. `withinMs` as in ModeRun.
+bool backToNormal(bool pressFirst = false, int withinMs = 0);
+
 }  // namespace ui
