@@ -11,11 +11,14 @@
 // in a hidden panel is Visible and shows when its panel is shown.
 //
 // Keys go to the window's focus control whether the window is active or
-// not, and Qt moves the focus off a control that hides only in the active
-// window, and only when the control itself hides, not its panel. So here a
-// control that hides, itself or as part of a panel, passes the window's
-// focus on to the next control on screen that takes it (none: no focus),
-// and a control that is not on screen or is disabled takes no key.
+// not. Qt moves the focus off a control that hides, itself or with its
+// panel, only in the active window (it asks the application's focus
+// widget, which an inactive window does not have), and there only when
+// another control can take it; in an inactive window the focus stays on the
+// hidden control. So here a control that hides, itself or as part of a
+// panel, passes the window's focus on to the next control on screen that
+// takes it (none: no focus), and a control that is not on screen or is
+// disabled takes no key.
 //
 // Align: a container (the form, a panel) places its aligned children as the
 // original platform does: visible controls only, alTop first, then alBottom,

@@ -19,7 +19,10 @@ using Out = std::array<unsigned char, 6>;
 
 namespace {
 
-constexpr int Timeout = 40;
+// The tool's own time-out at 9600 baud. A shorter one leaves too little
+// room for a simulator thread that a loaded machine (a sanitizer build
+// beside parallel tests) runs late, and a reply then reads as missing.
+constexpr int Timeout = 150;
 constexpr int Baud9600 = 3;
 
 sim::SensorConfig numbered(int number, std::uint8_t model) {

@@ -449,6 +449,10 @@ TEST(RefusedPort, AUserWithoutPermissionIsToldTheGroup) {
     ASSERT_EQ(::chmod(node.c_str(), root ? 0660 : 0060), 0);
     rows.push_back({g.group, node, g.reason});
   }
+  // Root can give a node any of these groups; another user only one it is
+  // in, and a user in none of them has nothing to try.
+  if (rows.empty() && ::geteuid() != 0)
+    GTEST_SKIP() << "this user is in none of the groups dialout, uucp, root and tty";
   ASSERT_FALSE(rows.empty()) << "no group could be given to a node";
   expectSaidOnce(rows, true);
 }
