@@ -2,9 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <limits.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -20,6 +18,7 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include "platform/private_group.h"
 #include "platform/sound_module.h"
 
 namespace {
@@ -79,35 +78,6 @@ StartFolder takeStartFolder() {
 // Taken while the process starts, before main.
 const StartFolder gStartFolder = takeStartFolder();
 
-// The group is the user's private one: the group of the user's account,
-// named as the user, with no member listed but the user, and no other
-// account's group. A umask of 002 makes every file the user writes
-// writable by that group, and nobody else is in it. The account says so,
-// not the group the tool runs under: after `sg dialout` or `newgrp` the
-// user's own files keep their group.
-bool isPrivateGroupOfUser(gid_t gid) {
-  const uid_t uid = ::geteuid();
-  if (uid == 0) return false;
-  const passwd* user = ::getpwuid(uid);
-  if (user == nullptr || user->pw_gid != gid) return false;
-  const std::string name = user->pw_name;
-  const group* grp = ::getgrgid(gid);
-  if (grp == nullptr || name != grp->gr_name) return false;
-  for (char** member = grp->gr_mem; *member != nullptr; ++member) {
-    if (name != *member) return false;
-  }
-  bool alone = true;
-  ::setpwent();
-  while (const passwd* other = ::getpwent()) {
-    if (other->pw_gid == gid && other->pw_uid != uid) {
-      alone = false;
-      break;
-    }
-  }
-  ::endpwent();
-  return alone;
-}
-
 // The access list of the file open as `fd` (its system.posix_acl_access
 // attribute): whether a user or group it names may write the file. Named
 // entries count as far as the list's mask lets them, as for the kernel;
@@ -150,7 +120,7 @@ std::string aclWriter(int fd) {
     const std::uint32_t tag = at(i, 2), id = at(i + 4, 4);
     if ((at(i + 2, 2) & kWrite) == 0) continue;
     if (tag == kUser && id != ::geteuid() && id != 0) return "its access list lets another user write it";
-    if (tag == kGroup && !isPrivateGroupOfUser(gid_t(id))) return "its access list lets a group write it";
+    if (tag == kGroup && !platform::isPrivateGroupOfUser(gid_t(id))) return "its access list lets a group write it";
   }
   return {};
 }
@@ -162,7 +132,7 @@ std::string untrusted(int fd, const struct stat& st) {
   if (st.st_uid != ::geteuid() && st.st_uid != 0) return "belongs to neither the user nor root";
   if ((st.st_mode & S_IWOTH) != 0) return "any user may write it";
   if (std::string acl = aclWriter(fd); !acl.empty()) return acl;
-  if ((st.st_mode & S_IWGRP) != 0 && !isPrivateGroupOfUser(st.st_gid)) return "its group may write it";
+  if ((st.st_mode & S_IWGRP) != 0 && !platform::isPrivateGroupOfUser(st.st_gid)) return "its group may write it";
   return {};
 }
 

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "fifo_guard.h"
+#include "platform/private_group.h"
 #include "platform/sound_qt.h"
 
 namespace {
@@ -445,6 +446,50 @@ TEST(SoundModuleLoading, TheUsersOwnGroupWritableModuleLoadsUnderAnotherGroup) {
                                                                                     << account->name << ": "
                                                                                     << run.err.toStdString();
     EXPECT_EQ(run.said.join('\n').toStdString(), "") << r.what;
+  }
+}
+
+// The user's private group, judged from the entries alone: the account's
+// own group, named as the user, nobody else listed in it and no other
+// account's own group; whatever group the tool runs under, since the rule
+// reads the account, not the process.
+TEST(SoundModuleLoading, TheUsersPrivateGroupIsTheAccountsOwnWithNobodyElseInIt) {
+  using platform::AccountEntry;
+  using platform::GroupEntry;
+  const AccountEntry alice {"alice", 1000, 1000};
+  const AccountEntry bob {"bob", 1001, 1000};       // alice's group as his own
+  const AccountEntry aliceAlias {"alice2", 1000, 1000};  // the same user under a second name
+  const GroupEntry own {"alice", 1000, {}};
+  const GroupEntry dialout {"dialout", 20, {"alice"}};
+  const struct {
+    const char* what;
+    gid_t gid;  // the file's group
+    platform::PrivateGroupFacts facts;
+    bool isPrivate;
+  } rows[] = {
+      {"the user's own group, nobody else in it", 1000, {alice, own, {alice}, true}, true},
+      {"the user's own group, listing the user as its member", 1000,
+       {alice, GroupEntry {"alice", 1000, {"alice"}}, {alice}, true}, true},
+      {"the user's own group, the user's account listed twice", 1000, {alice, own, {alice, aliceAlias}, true}, true},
+      {"another account with the group as its own", 1000, {alice, own, {alice, bob}, true}, false},
+      {"another user listed as a member", 1000, {alice, GroupEntry {"alice", 1000, {"alice", "bob"}}, {alice}, true},
+       false},
+      {"another user as the only member", 1000, {alice, GroupEntry {"alice", 1000, {"bob"}}, {alice}, true}, false},
+      {"the account's own group named otherwise than the user", 1000,
+       {alice, GroupEntry {"users", 1000, {}}, {alice}, true}, false},
+      {"a group with no entry", 1000, {alice, std::nullopt, {alice}, true}, false},
+      {"no account for the user", 1000, {std::nullopt, own, {}, true}, false},
+      {"not every account could be listed", 1000, {alice, own, {alice}, false}, false},
+      {"root's own group", 0, {AccountEntry {"root", 0, 0}, GroupEntry {"root", 0, {}}, {}, true}, false},
+      // Started with `sg dialout` the tool runs under dialout, a group the
+      // user is in; the user's files keep the user's own group, which is
+      // judged as in the first row, and a file of dialout is another's.
+      {"started under another group: a file of that group", 20, {alice, dialout, {}, true}, false},
+      {"a group named as the user that is not the account's own", 1001,
+       {alice, GroupEntry {"alice", 1001, {}}, {}, true}, false},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(platform::isPrivateGroup(r.gid, r.facts), r.isPrivate) << r.what;
   }
 }
 
