@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <QApplication>
@@ -79,11 +80,15 @@ StartFolder takeStartFolder() {
 const StartFolder gStartFolder = takeStartFolder();
 
 // The access list of the file open as `fd` (its system.posix_acl_access
-// attribute): whether a user or group it names may write the file. Named
-// entries count as far as the list's mask lets them, as for the kernel;
-// the user, root and the user's private group are no other writers. Empty
-// when none may, else why.
-std::string aclWriter(int fd) {
+// attribute), when it has one: whether a user or group it names, or the
+// file's own group, may write the file. With a list, the group bits of the
+// mode are the list's mask, not the file's group's permissions: the group
+// has those of its own entry, as far as the mask lets it. Named entries
+// count as far as the mask lets them too, as for the kernel; the user,
+// root and the user's private group are no other writers. Nothing when
+// the file has no list (its mode says all); else empty when none may write,
+// else why.
+std::optional<std::string> aclWriter(int fd, const struct stat& st) {
   // Read through /proc so that a folder held with O_PATH is read too.
   const std::string byFd = "/proc/self/fd/" + std::to_string(fd);
   constexpr const char* kAttribute = "system.posix_acl_access";
@@ -98,7 +103,7 @@ std::string aclWriter(int fd) {
   }
   if (n < 0) {
     // No list beyond the mode bits, or a file system without them.
-    if (errno == ENODATA || errno == ENOTSUP) return {};
+    if (errno == ENODATA || errno == ENOTSUP) return std::nullopt;
     return std::string("its access list cannot be read: ") + std::strerror(errno);
   }
   // Little-endian: a version word (2), then entries of a tag, permissions
@@ -110,19 +115,24 @@ std::string aclWriter(int fd) {
   };
   const std::size_t size = std::size_t(n);
   if (size < 4 || (size - 4) % 8 != 0 || at(0, 4) != 2) return "an access list the tool cannot read";
-  constexpr std::uint32_t kUser = 0x02, kGroup = 0x08, kMask = 0x10, kWrite = 0x2;
-  bool maskWrites = true;  // a list without a mask names nobody
+  constexpr std::uint32_t kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10, kWrite = 0x2;
+  bool maskWrites = true;  // a list without a mask has no named entries
   for (std::size_t i = 4; i < size; i += 8) {
     if (at(i, 2) == kMask) maskWrites = (at(i + 2, 2) & kWrite) != 0;
   }
-  if (!maskWrites) return {};
+  if (!maskWrites) return std::string();
+  // The named entries first: a list that lets another user write names
+  // that user, whatever its group entry says.
+  bool groupWrites = false;
   for (std::size_t i = 4; i < size; i += 8) {
     const std::uint32_t tag = at(i, 2), id = at(i + 4, 4);
     if ((at(i + 2, 2) & kWrite) == 0) continue;
     if (tag == kUser && id != ::geteuid() && id != 0) return "its access list lets another user write it";
     if (tag == kGroup && !platform::isPrivateGroupOfUser(gid_t(id))) return "its access list lets a group write it";
+    if (tag == kGroupObj) groupWrites = true;
   }
-  return {};
+  if (groupWrites && !platform::isPrivateGroupOfUser(st.st_gid)) return "its group may write it";
+  return std::string();
 }
 
 // Why code in the file or folder open as `fd` could be another user's, or
@@ -131,7 +141,7 @@ std::string aclWriter(int fd) {
 std::string untrusted(int fd, const struct stat& st) {
   if (st.st_uid != ::geteuid() && st.st_uid != 0) return "belongs to neither the user nor root";
   if ((st.st_mode & S_IWOTH) != 0) return "any user may write it";
-  if (std::string acl = aclWriter(fd); !acl.empty()) return acl;
+  if (std::optional<std::string> acl = aclWriter(fd, st)) return *acl;
   if ((st.st_mode & S_IWGRP) != 0 && !platform::isPrivateGroupOfUser(st.st_gid)) return "its group may write it";
   return {};
 }
