@@ -17,6 +17,7 @@ set_target_properties(velmora_sound PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTOR
 
 add_library(vsound STATIC
   ${CMAKE_CURRENT_LIST_DIR}/sound_qt.h ${CMAKE_CURRENT_LIST_DIR}/sound_qt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/private_group.h ${CMAKE_CURRENT_LIST_DIR}/private_group.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sound_module.h
 )
 target_include_directories(vsound PUBLIC ${CMAKE_SOURCE_DIR})

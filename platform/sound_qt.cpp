@@ -2,9 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <limits.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <QApplication>
@@ -20,6 +19,7 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include "platform/private_group.h"
 #include "platform/sound_module.h"
 
 namespace {
@@ -79,41 +79,16 @@ StartFolder takeStartFolder() {
 // Taken while the process starts, before main.
 const StartFolder gStartFolder = takeStartFolder();
 
-// The group is the user's private one: the group of the user's account,
-// named as the user, with no member listed but the user, and no other
-// account's group. A umask of 002 makes every file the user writes
-// writable by that group, and nobody else is in it. The account says so,
-// not the group the tool runs under: after `sg dialout` or `newgrp` the
-// user's own files keep their group.
-bool isPrivateGroupOfUser(gid_t gid) {
-  const uid_t uid = ::geteuid();
-  if (uid == 0) return false;
-  const passwd* user = ::getpwuid(uid);
-  if (user == nullptr || user->pw_gid != gid) return false;
-  const std::string name = user->pw_name;
-  const group* grp = ::getgrgid(gid);
-  if (grp == nullptr || name != grp->gr_name) return false;
-  for (char** member = grp->gr_mem; *member != nullptr; ++member) {
-    if (name != *member) return false;
-  }
-  bool alone = true;
-  ::setpwent();
-  while (const passwd* other = ::getpwent()) {
-    if (other->pw_gid == gid && other->pw_uid != uid) {
-      alone = false;
-      break;
-    }
-  }
-  ::endpwent();
-  return alone;
-}
-
 // The access list of the file open as `fd` (its system.posix_acl_access
-// attribute): whether a user or group it names may write the file. Named
-// entries count as far as the list's mask lets them, as for the kernel;
-// the user, root and the user's private group are no other writers. Empty
-// when none may, else why.
-std::string aclWriter(int fd) {
+// attribute), when it has one: whether a user or group it names, or the
+// file's own group, may write the file. With a list, the group bits of the
+// mode are the list's mask, not the file's group's permissions: the group
+// has those of its own entry, as far as the mask lets it. Named entries
+// count as far as the mask lets them too, as for the kernel; the user,
+// root and the user's private group are no other writers. Nothing when
+// the file has no list (its mode says all); else empty when none may write,
+// else why.
+std::optional<std::string> aclWriter(int fd, const struct stat& st) {
   // Read through /proc so that a folder held with O_PATH is read too.
   const std::string byFd = "/proc/self/fd/" + std::to_string(fd);
   constexpr const char* kAttribute = "system.posix_acl_access";
@@ -128,7 +103,7 @@ std::string aclWriter(int fd) {
   }
   if (n < 0) {
     // No list beyond the mode bits, or a file system without them.
-    if (errno == ENODATA || errno == ENOTSUP) return {};
+    if (errno == ENODATA || errno == ENOTSUP) return std::nullopt;
     return std::string("its access list cannot be read: ") + std::strerror(errno);
   }
   // Little-endian: a version word (2), then entries of a tag, permissions
@@ -140,19 +115,24 @@ std::string aclWriter(int fd) {
   };
   const std::size_t size = std::size_t(n);
   if (size < 4 || (size - 4) % 8 != 0 || at(0, 4) != 2) return "an access list the tool cannot read";
-  constexpr std::uint32_t kUser = 0x02, kGroup = 0x08, kMask = 0x10, kWrite = 0x2;
-  bool maskWrites = true;  // a list without a mask names nobody
+  constexpr std::uint32_t kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10, kWrite = 0x2;
+  bool maskWrites = true;  // a list without a mask has no named entries
   for (std::size_t i = 4; i < size; i += 8) {
     if (at(i, 2) == kMask) maskWrites = (at(i + 2, 2) & kWrite) != 0;
   }
-  if (!maskWrites) return {};
+  if (!maskWrites) return std::string();
+  // The named entries first: a list that lets another user write names
+  // that user, whatever its group entry says.
+  bool groupWrites = false;
   for (std::size_t i = 4; i < size; i += 8) {
     const std::uint32_t tag = at(i, 2), id = at(i + 4, 4);
     if ((at(i + 2, 2) & kWrite) == 0) continue;
     if (tag == kUser && id != ::geteuid() && id != 0) return "its access list lets another user write it";
-    if (tag == kGroup && !isPrivateGroupOfUser(gid_t(id))) return "its access list lets a group write it";
+    if (tag == kGroup && !platform::isPrivateGroupOfUser(gid_t(id))) return "its access list lets a group write it";
+    if (tag == kGroupObj) groupWrites = true;
   }
-  return {};
+  if (groupWrites && !platform::isPrivateGroupOfUser(st.st_gid)) return "its group may write it";
+  return std::string();
 }
 
 // Why code in the file or folder open as `fd` could be another user's, or
@@ -161,8 +141,8 @@ std::string aclWriter(int fd) {
 std::string untrusted(int fd, const struct stat& st) {
   if (st.st_uid != ::geteuid() && st.st_uid != 0) return "belongs to neither the user nor root";
   if ((st.st_mode & S_IWOTH) != 0) return "any user may write it";
-  if (std::string acl = aclWriter(fd); !acl.empty()) return acl;
-  if ((st.st_mode & S_IWGRP) != 0 && !isPrivateGroupOfUser(st.st_gid)) return "its group may write it";
+  if (std::optional<std::string> acl = aclWriter(fd, st)) return *acl;
+  if ((st.st_mode & S_IWGRP) != 0 && !platform::isPrivateGroupOfUser(st.st_gid)) return "its group may write it";
   return {};
 }
 

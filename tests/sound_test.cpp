@@ -29,6 +29,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,7 @@
 #include <vector>
 
 #include "fifo_guard.h"
+#include "platform/private_group.h"
 #include "platform/sound_qt.h"
 
 namespace {
@@ -296,11 +298,18 @@ TEST(SoundModuleLoading, AModuleOthersCouldChangeIsRefused) {
 
 namespace {
 
-// Gives the user or group `id` the permissions `perm` through the access
-// list of `path`, under the mask `mask`; the owner, the group and others
-// keep what the mode gives them. False when the file system keeps no
-// access lists.
-bool grantThroughAccessList(const QString& path, bool group, std::uint32_t id, int perm, int mask) {
+// One named entry of an access list.
+struct Named {
+  bool group;  // a named group, else a named user
+  std::uint32_t id;
+  int perm;
+};
+
+// Gives `path` an access list with the entries `named` (sorted by user then
+// group, and by id) and the mask `mask`, its own group the permissions
+// `groupPerm`; the owner and others keep what the mode gives them. False
+// when the file system keeps no access lists.
+bool setAccessList(const QString& path, const std::vector<Named>& named, int groupPerm, int mask) {
   struct stat st {};
   const QByteArray name = QFile::encodeName(path);
   if (::stat(name.constData(), &st) != 0) return false;
@@ -316,12 +325,31 @@ bool grantThroughAccessList(const QString& path, bool group, std::uint32_t id, i
   constexpr std::uint32_t kNoId = 0xffffffffu;
   put(2, 4);  // the format's version
   entry(0x01, (st.st_mode >> 6) & 7, kNoId);
-  if (!group) entry(0x02, perm, id);
-  entry(0x04, (st.st_mode >> 3) & 7, kNoId);
-  if (group) entry(0x08, perm, id);
+  for (const Named& n : named) {
+    if (!n.group) entry(0x02, n.perm, n.id);
+  }
+  entry(0x04, groupPerm, kNoId);
+  for (const Named& n : named) {
+    if (n.group) entry(0x08, n.perm, n.id);
+  }
   entry(0x10, mask, kNoId);
   entry(0x20, st.st_mode & 7, kNoId);
   return ::setxattr(name.constData(), "system.posix_acl_access", list.constData(), std::size_t(list.size()), 0) == 0;
+}
+
+// A group the files of the test can be given that is not the user's own
+// private one: for root any group (root has none), for another user one of
+// the groups it is in besides its account's own group, if it is in one.
+std::optional<gid_t> anotherGroup() {
+  if (::geteuid() == 0) return gid_t(65534);
+  const passwd* self = ::getpwuid(::geteuid());
+  if (self == nullptr) return std::nullopt;
+  std::vector<gid_t> groups(std::size_t(std::max(::getgroups(0, nullptr), 0)));
+  groups.resize(std::size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
+  for (const gid_t g : groups) {
+    if (g != self->pw_gid) return g;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -329,32 +357,53 @@ bool grantThroughAccessList(const QString& path, bool group, std::uint32_t id, i
 // An access list is a writer too: a user or group it lets write the module
 // or its folder could have put in their own code, though the mode bits show
 // only the list's mask, as group write. A named entry the mask keeps from
-// writing lets nobody write.
+// writing lets nobody write. With a list the mode's group bits are the
+// mask, so the file's own group writes only as its own entry says: a list
+// that adds root or the user itself makes no other writer of the group.
 TEST(SoundModuleLoading, AModuleOrFolderAnAccessListLetsOthersWriteIsRefused) {
   const std::uint32_t other = 65534;  // nobody, nogroup
+  const std::uint32_t self = ::geteuid();
+  const std::optional<gid_t> otherGroup = anotherGroup();
   const struct {
     const char* what;
     bool folder;  // the folder's list, else the module's
-    bool group;   // a named group, else a named user
-    int perm, mask;
-    const char* said;  // the end of the refusal, or null when it loads
+    std::vector<Named> named;
+    int groupPerm, mask;
+    const char* said;         // the end of the refusal, or null when it loads
+    bool inAnotherGroup;      // only with the file given a group not the user's own
   } rows[] = {
-      {"a module its list lets another user write", false, false, 6, 6,
-       "not taken, its access list lets another user write it"},
-      {"a module its list lets a group write", false, true, 6, 6, "not taken, its access list lets a group write it"},
-      {"a folder its list lets another user write", true, false, 7, 7,
-       "not taken, its access list lets another user write it"},
-      {"a folder its list lets a group write", true, true, 7, 7, "not taken, its access list lets a group write it"},
-      {"a module its list names another user in, the mask writing for none", false, false, 6, 4, nullptr},
+      {"a module its list lets another user write", false, {{false, other, 6}}, 5, 6,
+       "not taken, its access list lets another user write it", false},
+      {"a module its list lets a group write", false, {{true, other, 6}}, 5, 6,
+       "not taken, its access list lets a group write it", false},
+      {"a folder its list lets another user write", true, {{false, other, 7}}, 5, 7,
+       "not taken, its access list lets another user write it", false},
+      {"a folder its list lets a group write", true, {{true, other, 7}}, 5, 7,
+       "not taken, its access list lets a group write it", false},
+      {"a module its list names another user in, the mask writing for none", false, {{false, other, 6}}, 5, 4,
+       nullptr, false},
+      {"a folder of another group whose list lets root write, the group only read", true, {{false, 0, 7}}, 5, 7,
+       nullptr, false},
+      {"a module of another group whose list names the user itself, the group only read", false,
+       {{false, self, 7}}, 4, 7, nullptr, false},
+      {"a folder of another group whose list lets root and its group write", true, {{false, 0, 7}}, 7, 7,
+       "not taken, its group may write it", true},
+      {"a module of another group whose list's mask keeps its group from writing", false, {{false, self, 5}}, 7, 5,
+       nullptr, false},
   };
   for (const auto& r : rows) {
+    if (r.inAnotherGroup && !otherGroup) continue;
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("run"));
     ASSERT_TRUE(makeRunFolder(folder)) << r.what;
     const QString module = folder + QLatin1Char('/') + kModule;
     ::chmod(QFile::encodeName(folder).constData(), 0755);
     ::chmod(QFile::encodeName(module).constData(), 0755);
-    if (!grantThroughAccessList(r.folder ? folder : module, r.group, other, r.perm, r.mask)) {
+    const QString listed = r.folder ? folder : module;
+    if (otherGroup) {
+      ASSERT_EQ(::chown(QFile::encodeName(listed).constData(), uid_t(-1), *otherGroup), 0) << r.what;
+    }
+    if (!setAccessList(listed, r.named, r.groupPerm, r.mask)) {
       ASSERT_TRUE(errno == ENOTSUP) << r.what << ": " << std::strerror(errno);
       GTEST_SKIP() << "the file system of " << folder.toStdString() << " keeps no access lists";
     }
@@ -445,6 +494,50 @@ TEST(SoundModuleLoading, TheUsersOwnGroupWritableModuleLoadsUnderAnotherGroup) {
                                                                                     << account->name << ": "
                                                                                     << run.err.toStdString();
     EXPECT_EQ(run.said.join('\n').toStdString(), "") << r.what;
+  }
+}
+
+// The user's private group, judged from the entries alone: the account's
+// own group, named as the user, nobody else listed in it and no other
+// account's own group; whatever group the tool runs under, since the rule
+// reads the account, not the process.
+TEST(SoundModuleLoading, TheUsersPrivateGroupIsTheAccountsOwnWithNobodyElseInIt) {
+  using platform::AccountEntry;
+  using platform::GroupEntry;
+  const AccountEntry alice {"alice", 1000, 1000};
+  const AccountEntry bob {"bob", 1001, 1000};       // alice's group as his own
+  const AccountEntry aliceAlias {"alice2", 1000, 1000};  // the same user under a second name
+  const GroupEntry own {"alice", 1000, {}};
+  const GroupEntry dialout {"dialout", 20, {"alice"}};
+  const struct {
+    const char* what;
+    gid_t gid;  // the file's group
+    platform::PrivateGroupFacts facts;
+    bool isPrivate;
+  } rows[] = {
+      {"the user's own group, nobody else in it", 1000, {alice, own, {alice}, true}, true},
+      {"the user's own group, listing the user as its member", 1000,
+       {alice, GroupEntry {"alice", 1000, {"alice"}}, {alice}, true}, true},
+      {"the user's own group, the user's account listed twice", 1000, {alice, own, {alice, aliceAlias}, true}, true},
+      {"another account with the group as its own", 1000, {alice, own, {alice, bob}, true}, false},
+      {"another user listed as a member", 1000, {alice, GroupEntry {"alice", 1000, {"alice", "bob"}}, {alice}, true},
+       false},
+      {"another user as the only member", 1000, {alice, GroupEntry {"alice", 1000, {"bob"}}, {alice}, true}, false},
+      {"the account's own group named otherwise than the user", 1000,
+       {alice, GroupEntry {"users", 1000, {}}, {alice}, true}, false},
+      {"a group with no entry", 1000, {alice, std::nullopt, {alice}, true}, false},
+      {"no account for the user", 1000, {std::nullopt, own, {}, true}, false},
+      {"not every account could be listed", 1000, {alice, own, {alice}, false}, false},
+      {"root's own group", 0, {AccountEntry {"root", 0, 0}, GroupEntry {"root", 0, {}}, {}, true}, false},
+      // Started with `sg dialout` the tool runs under dialout, a group the
+      // user is in; the user's files keep the user's own group, which is
+      // judged as in the first row, and a file of dialout is another's.
+      {"started under another group: a file of that group", 20, {alice, dialout, {}, true}, false},
+      {"a group named as the user that is not the account's own", 1001,
+       {alice, GroupEntry {"alice", 1001, {}}, {}, true}, false},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(platform::isPrivateGroup(r.gid, r.facts), r.isPrivate) << r.what;
   }
 }
 
