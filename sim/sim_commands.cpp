@@ -332,8 +332,8 @@ const char* sensorKeysHelp() {
 }
 
 const char* faultNamesHelp() {
-  return "silence, short[=bytes] (the reply's first bytes, 7 by default), badcrc, wrongcode,\n"
-         "                         wrongsender, late=MS, garbage, hangup;\n"
+  return "silence, short[=bytes] (only the reply's first bytes, 7 by default),\n"
+         "                         badcrc, wrongcode, wrongsender, late=MS, garbage, hangup;\n"
          "                         stray (a byte ahead of the reply), partial[=bytes] (the reply's\n"
          "                         first bytes, 3 by default, ahead of the whole reply);\n"
          "                         lostreply (each request acts, its reply is lost), lostreply=key\n"
