@@ -109,18 +109,23 @@ std::string numbersOn(const SimulatedLine& line) {
   return list;
 }
 
+// As the command that sets the fault again, so a fault that acts once or
+// only after the key never reads as a lasting one.
 std::string faultWord(const FaultSpec& f) {
   for (const auto& n : Faults)
     if (n.kind == f.kind) {
-      if (f.kind == Fault::PartialFrame && !f.afterModeKey)
-        return std::string(n.word) + "=" + std::to_string(f.count);
+      const std::string word = n.word;
       if (f.kind == Fault::LostReply && f.onlyKey == 2)
-        return std::string(n.word) + "=key";
-      if (f.kind == Fault::ShortReply)
-        return std::string(n.word) + "=" + std::to_string(f.count);
+        return word + "=key";
       if (f.kind == Fault::LateReply)
-        return std::string(n.word) + "=" + std::to_string(f.delayMs);
-      return std::string(n.word) + (f.afterModeKey ? "=afterkey" : f.times == 1 ? "=once" : "");
+        return word + "=" + std::to_string(f.delayMs);
+      if (f.afterModeKey)
+        return word + "=afterkey";
+      if (f.times == 1)
+        return word + "=once";
+      if (f.kind == Fault::ShortReply || f.kind == Fault::PartialFrame)
+        return word + "=" + std::to_string(f.count);
+      return word;
     }
   return "fault"; // a kind only tests set (extra bytes)
 }
@@ -193,43 +198,44 @@ std::string parseFault(const std::string& kind, const std::string& arg, FaultSpe
   if (f.kind == Fault::None)
     return "unknown fault: \"" + kind + "\"";
   // partial=N: the reply's first N bytes ahead of it; three without N.
-  if (f.kind == Fault::PartialFrame) {
+  if (f.kind == Fault::PartialFrame)
     f.count = 3;
-    if (!arg.empty() && arg != "afterkey" && arg != "once") {
+  // Every kind but late, whose milliseconds it cannot go without, may act
+  // on one reply only: the next (once) or the one after the next mode key
+  // (afterkey); short and partial then send their default bytes.
+  if (f.kind != Fault::LateReply && arg == "once") {
+    f.times = 1;
+  } else if (f.kind != Fault::LateReply && arg == "afterkey") {
+    // The key acts; the status read that should tell its effect gets the
+    // fault.
+    f.afterModeKey = true;
+    f.times = 1;
+  } else if (f.kind == Fault::PartialFrame) {
+    if (!arg.empty()) {
       const auto v = toInt(arg, 1, 7);
       if (!v)
-        return bad("partial", arg, "1..7 bytes, or afterkey");
+        return bad("partial", arg, "1..7 bytes, afterkey or once");
       f.count = *v;
-      fault = f;
-      return {};
     }
-  }
-  if (f.kind == Fault::ShortReply && !arg.empty()) {
-    const auto v = toInt(arg, 0, 8);
-    if (!v)
-      return bad("short", arg, "0..8 bytes");
-    f.count = *v;
+  } else if (f.kind == Fault::ShortReply) {
+    if (!arg.empty()) {
+      const auto v = toInt(arg, 0, 8);
+      if (!v)
+        return bad("short", arg, "0..8 bytes, afterkey or once");
+      f.count = *v;
+    }
   } else if (f.kind == Fault::LateReply) {
     const auto v = toInt(arg, 0, 60000);
     if (!v)
-      return bad("late", arg, "milliseconds 0..60000, e.g. late=500");
+      return bad("late", arg, "milliseconds 0..60000, e.g. late=500; late has no afterkey or once");
     f.delayMs = *v;
   } else if (f.kind == Fault::LostReply && arg == "key") {
     // Only the next mode key's reply: the key acts, the tool hears nothing.
     f.onlyKey = 2;
     f.times = 1;
-  } else if (f.kind == Fault::LostReply && !arg.empty() && arg != "afterkey" && arg != "once") {
-    return "the fault lostreply takes no value but key, afterkey or once";
-  } else if (arg == "afterkey") {
-    // Only the reply after the next mode key: the key acts, the status read
-    // that should tell its effect gets this fault.
-    f.afterModeKey = true;
-    f.times = 1;
-  } else if (arg == "once") {
-    // Only the sensor's next reply; it answers as before after it.
-    f.times = 1;
   } else if (!arg.empty()) {
-    return "the fault " + kind + " takes no value but afterkey or once";
+    return "the fault " + kind + " takes no value but " +
+           (f.kind == Fault::LostReply ? "key, afterkey or once" : "afterkey or once");
   }
   if (f.kind == Fault::Garbage)
     f.bytes = GarbageBytes;
@@ -326,14 +332,16 @@ const char* sensorKeysHelp() {
 }
 
 const char* faultNamesHelp() {
-  return "silence, short[=bytes], badcrc, wrongcode, wrongsender, late=MS, garbage, hangup;\n"
+  return "silence, short[=bytes] (only the reply's first bytes, 7 by default),\n"
+         "                         badcrc, wrongcode, wrongsender, late=MS, garbage, hangup;\n"
          "                         stray (a byte ahead of the reply), partial[=bytes] (the reply's\n"
          "                         first bytes, 3 by default, ahead of the whole reply);\n"
          "                         lostreply (each request acts, its reply is lost), lostreply=key\n"
          "                         (only the next mode key's reply: the key acts);\n"
-         "                         KIND=afterkey (silence, badcrc, wrongcode, wrongsender, garbage):\n"
-         "                         only the one reply after the next mode key, which acts;\n"
-         "                         KIND=once (any kind without a value): only the next reply";
+         "                         KIND=once (every kind but late; short and partial with their\n"
+         "                         default bytes): only the next reply;\n"
+         "                         KIND=afterkey (the same kinds): only the one reply after the\n"
+         "                         next mode key, which acts";
 }
 
 const char* commandsHelp() {
@@ -344,16 +352,19 @@ const char* commandsHelp() {
          "  N normal | adjustment | threshold   its mode\n"
          "  N silence                      stop answering (or another fault: short[=bytes],\n"
          "                                 badcrc, wrongcode, wrongsender, late=MS, garbage, hangup)\n"
-         "  N badcrc=afterkey              lose only the reply after the next mode key\n"
-         "                                 (silence=afterkey etc. likewise)\n"
-         "  N lostreply=key                the next mode key acts, its reply is lost\n"
-         "  N answer                       answer again (clears the fault)\n"
          "  N stray | partial[=bytes]      a byte, or the reply's first bytes (3), ahead of\n"
-         "                                 each reply (stray=afterkey: only the one after the key)\n"
-         "  N stray=once                   only the next reply (badcrc=once etc. likewise)\n"
+         "                                 each reply\n"
+         "  N lostreply | lostreply=key    each request acts, its reply is lost; or only the\n"
+         "                                 next mode key's reply\n"
+         "  N badcrc=once                  only the next reply (every fault but late likewise:\n"
+         "                                 short=once, partial=once, ...)\n"
+         "  N badcrc=afterkey              only the reply after the next mode key, which acts\n"
+         "                                 (every fault but late likewise)\n"
+         "  N answer                       answer again (clears the fault)\n"
          "  broadcast all | first          every sensor answers a request to 255, one after\n"
          "                                 the other, or only the first (the default)\n"
-         "  list                           each sensor's settings\n"
+         "  list                           each sensor's settings and fault, as the command\n"
+         "                                 that sets them\n"
          "  help                           these commands\n"
          "Words may be separated by spaces or commas; 5:state=alarm works too.\n";
 }
@@ -374,11 +385,14 @@ bool applyCommand(const std::string& text, SimulatedLine& line, std::ostream& ou
       w.insert(w.begin() + 1, std::move(rest));
   }
 
-  if (w.size() == 1 && (w[0] == "help" || w[0] == "?")) {
+  // There is one help: "help late" gets it too, not an error.
+  if (w[0] == "help" || w[0] == "?") {
     out << "Sensor settings, key=value:\n" << sensorKeysHelp() << commandsHelp();
     return true;
   }
-  if (w.size() == 1 && w[0] == "list") {
+  if (w[0] == "list") {
+    if (w.size() > 1)
+      return fail("list takes no word: it lists every sensor");
     if (line.options().everySensorAnswersBroadcast)
       out << describeBroadcast(line.options()) << "\n";
     const auto all = line.sensors();

@@ -9,10 +9,14 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <tuple>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -265,6 +269,141 @@ TEST(SimCommands, ListLinesAndFlagsSetTheSameSettings) {
   EXPECT_NE(sim::parseBroadcast("every", options), "");
 }
 
+namespace {
+
+// The listed line of sensor `number`, as "list" prints it.
+std::string listedLine(sim::SimulatedLine& line, int number) {
+  std::istringstream lines(command(line, "list").out);
+  const std::string head = std::to_string(number) + " ";
+  for (std::string text; std::getline(lines, text);)
+    if (text.rfind(head, 0) == 0)
+      return text;
+  return {};
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+auto faultFields(const std::optional<sim::FaultSpec>& f) {
+  return f ? std::tuple(f->kind, f->count, f->delayMs, f->times, f->afterModeKey, f->onlyKey)
+           : std::tuple(Fault::None, 0, 0, 0, false, 0);
+}
+
+} // namespace
+
+// Each command line and what it answers: a fault as the word that sets it
+// again, so a fault for one reply never reads as a lasting one, and list
+// shows what the sensor holds; every kind but late takes =once and
+// =afterkey, as the help says; a refused value names what is allowed.
+TEST(SimCommands, EachLineAnswersWhatTheLineHolds) {
+  struct Row {
+    const char* text;
+    const char* answer; // the end of the answer's first line; "" when refused
+    const char* error = "";
+  };
+  const Row rows[] = {
+      {"5 silence", " silence"},
+      {"5 silence=once", " silence=once"},
+      {"5 silence=afterkey", " silence=afterkey"},
+      {"5 silence=3", "", "the fault silence takes no value but afterkey or once"},
+      {"5 short", " short=7"},
+      {"5 short=3", " short=3"},
+      {"5 short=0", " short=0"},
+      {"5 short=once", " short=once"},
+      {"5 short=afterkey", " short=afterkey"},
+      {"5 short=9", "", "bad short: \"9\" (0..8 bytes, afterkey or once)"},
+      {"5 short=key", "", "bad short: \"key\" (0..8 bytes, afterkey or once)"},
+      {"5 partial", " partial=3"},
+      {"5 partial=5", " partial=5"},
+      {"5 partial=once", " partial=once"},
+      {"5 partial=afterkey", " partial=afterkey"},
+      {"5 partial=0", "", "bad partial: \"0\" (1..7 bytes, afterkey or once)"},
+      {"5 late=500", " late=500"},
+      {"5 late", "", "bad late: \"\" (milliseconds 0..60000, e.g. late=500; late has no afterkey or once)"},
+      {"5 late=once", "", "bad late: \"once\" (milliseconds 0..60000, e.g. late=500; late has no afterkey or once)"},
+      {"5 late=afterkey", "", "bad late: \"afterkey\" (milliseconds 0..60000, e.g. late=500; late has no afterkey or once)"},
+      {"5 lostreply", " lostreply"},
+      {"5 lostreply=key", " lostreply=key"},
+      {"5 lostreply=once", " lostreply=once"},
+      {"5 lostreply=afterkey", " lostreply=afterkey"},
+      {"5 lostreply=2", "", "the fault lostreply takes no value but key, afterkey or once"},
+      {"5 badcrc", " badcrc"},
+      {"5 badcrc=once", " badcrc=once"},
+      {"5 badcrc=afterkey", " badcrc=afterkey"},
+      {"5 wrongcode=once", " wrongcode=once"},
+      {"5 wrongcode=afterkey", " wrongcode=afterkey"},
+      {"5 wrongsender=once", " wrongsender=once"},
+      {"5 wrongsender=afterkey", " wrongsender=afterkey"},
+      {"5 garbage", " garbage"},
+      {"5 garbage=once", " garbage=once"},
+      {"5 garbage=afterkey", " garbage=afterkey"},
+      {"5 garbage=2", "", "the fault garbage takes no value but afterkey or once"},
+      {"5 stray", " stray"},
+      {"5 stray=once", " stray=once"},
+      {"5 stray=afterkey", " stray=afterkey"},
+      {"5 hangup=once", " hangup=once"},
+      {"5 hangup=afterkey", " hangup=afterkey"},
+      {"5 answer", " longstate=0"},
+      {"list", " longstate=0"},
+      {"list 5", "", "list takes no word: it lists every sensor"},
+      {"help", "Sensor settings, key=value:"},
+      {"help late", "Sensor settings, key=value:"},
+      {"? x", "Sensor settings, key=value:"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.text);
+    sim::SimulatedLine line{{numbered(5), numbered(7)}};
+    const auto run = command(line, r.text);
+    EXPECT_EQ(run.ok, *r.error == '\0') << run.err;
+    EXPECT_TRUE(endsWith(run.out.substr(0, run.out.find('\n')), r.answer)) << run.out;
+    EXPECT_EQ(run.err, *r.error == '\0' ? "" : "bad command \"" + std::string(r.text) + "\": " + r.error + "\n");
+    if (!run.ok || std::string(r.text).rfind("5 ", 0) != 0)
+      continue;
+    // The list shows the same, and its line sets the same fault again.
+    const std::string listed = listedLine(line, 5);
+    EXPECT_TRUE(endsWith(listed, r.answer)) << listed;
+    sim::SimulatedLine copy{{numbered(5)}};
+    EXPECT_TRUE(command(copy, listed).ok) << listed;
+    EXPECT_EQ(faultFields(copy.fault(5)), faultFields(line.fault(5))) << listed;
+  }
+  // The help tells of the same words.
+  sim::SimulatedLine line;
+  const std::string help = command(line, "help").out;
+  for (const char* word : {"short=once", "partial=once", "every fault but late"})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+// A fault for the one reply after the key is listed so until the key, then
+// as the one for the next reply, and is gone once it has acted.
+TEST(SimCommands, AOneReplyFaultIsListedSoUntilItHasActed) {
+  const struct {
+    const char* kind;
+    std::size_t sent; // bytes of the spoilt reply to the status read after the key
+  } rows[] = {{"partial", 3 + 8}, {"short", 7}, {"silence", 0}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.kind);
+    sim::SimulatedLine line{{numbered(5)}};
+    SerialPort port;
+    ASSERT_TRUE(openOn(port, line, 40));
+    VELMTARVEK1 device{1, &port};
+    std::array<unsigned char, 6> out{};
+    const std::string kind = r.kind;
+    ASSERT_TRUE(command(line, "5 " + kind + "=afterkey").ok);
+    EXPECT_TRUE(endsWith(listedLine(line, 5), " " + kind + "=afterkey")) << listedLine(line, 5);
+
+    EXPECT_EQ(device.SendControl(5, ControlParam, KeyMode, out.data()), 0);
+    EXPECT_TRUE(endsWith(listedLine(line, 5), " " + kind + "=once")) << listedLine(line, 5);
+    ASSERT_TRUE(line.waitIdle(std::chrono::milliseconds(2000)));
+    const auto sentBefore = line.bytesSent();
+    device.SendControl(5, ControlParam, KeyNone, out.data());
+    ASSERT_TRUE(line.waitIdle(std::chrono::milliseconds(2000)));
+    EXPECT_EQ(line.bytesSent() - sentBefore, r.sent);
+    EXPECT_TRUE(endsWith(listedLine(line, 5), " longstate=0")) << listedLine(line, 5);
+    EXPECT_EQ(faultOf(line, 5), Fault::None);
+  }
+}
+
 // Over the pty: a request to the whole line brings one reply by default,
 // one from each sensor in the order they were added under "broadcast all";
 // a stray byte or a frame's head comes ahead of one reply only.
@@ -423,4 +562,96 @@ TEST(SimProgram, HelpGoesToStandardOutput) {
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.out, "");
   EXPECT_EQ(wrong.err.rfind("usage: velmora_sim", 0), 0u) << wrong.err;
+}
+
+namespace {
+
+// Lines from a pipe, each within `limit`: empty when none came.
+struct LineReader {
+  int fd = -1;
+  std::string pending;
+  std::string next(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      if (const auto nl = pending.find('\n'); nl != std::string::npos) {
+        std::string line = pending.substr(0, nl);
+        pending.erase(0, nl + 1);
+        return line;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      pollfd p{fd, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+        return {};
+      char buf[512];
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n <= 0)
+        return {};
+      pending.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+};
+
+} // namespace
+
+// With its standard output in a pipe (or a file), the simulator writes each
+// request's line when the request comes, as on a terminal, and a request
+// that came just before its stop is written too.
+TEST(SimProgram, EachRequestIsWrittenOutAsItComes) {
+  int out[2], in[2];
+  ASSERT_EQ(::pipe(out), 0);
+  ASSERT_EQ(::pipe(in), 0);
+  std::string program = VELMORA_SIM_PROGRAM;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(in[0], STDIN_FILENO); // open and silent: the program reads commands as it serves
+    ::close(out[0]);
+    ::close(in[1]);
+    ::execl(program.c_str(), program.c_str(), "--sensor", "5", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(in[0]);
+  ASSERT_GT(pid, 0);
+  struct Ends {
+    pid_t pid;
+    int fds[2];
+    ~Ends() {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      ::close(fds[0]);
+      ::close(fds[1]);
+    }
+  } ends{pid, {out[0], in[1]}};
+  LineReader reader{out[0], {}};
+  const std::string path = reader.next(std::chrono::seconds(20));
+  ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+  EXPECT_EQ(reader.next(std::chrono::seconds(20)).rfind("VELMORA_SERIALCOMM=COM3=", 0), 0u);
+
+  SerialPort port;
+  port.Configure(settingsFor(path, 2000));
+  ASSERT_EQ(port.Open(), 0);
+  const auto request = makeInfoRequest(5);
+  char bytes[16];
+  std::snprintf(bytes, sizeof bytes, " 05 05 %02X", request[2]);
+  const auto ask = [&] {
+    int count = static_cast<int>(request.size());
+    ASSERT_EQ(port.Write(request.data(), count), 0);
+    std::array<unsigned char, 8> reply{};
+    int got = 0;
+    ASSERT_EQ(port.Read(reply.data(), static_cast<int>(reply.size()), got), 0);
+    ASSERT_EQ(got, 8);
+  };
+
+  ask();
+  const std::string logged = reader.next(std::chrono::seconds(20));
+  EXPECT_TRUE(endsWith(logged, bytes)) << "\"" << logged << "\", not a request line while the program runs";
+  EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), 0) << "still serving";
+
+  ask();
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  std::string last;
+  for (std::string line; !(line = reader.next(std::chrono::seconds(20))).empty();)
+    last = line;
+  EXPECT_TRUE(endsWith(last, bytes)) << "\"" << last << "\": the request before the stop is not written";
 }

@@ -116,6 +116,9 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+  // Each line leaves as it is made, into a file or a pipe as on a terminal,
+  // so a log that is followed (tail -f) shows each request when it comes.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::vector<sim::SensorConfig> sensors;
   std::vector<std::pair<int, sim::FaultSpec>> faults;
   sim::LineOptions options;
@@ -174,16 +177,7 @@ int main(int argc, char** argv) {
   CommandInput input(line);
   std::size_t shown = 0;
   const auto start = sim::Clock::now();
-  for (;;) {
-    // Standard input is the wait while it is there; the signals are then
-    // only collected, so a stop still ends the program within one tick.
-    const bool waited = input.readable() && input.serve(100);
-    timespec tick{0, waited ? 0 : 100'000'000};
-    const int sig = sigtimedwait(&stopSignals, nullptr, &tick);
-    if (sig > 0)
-      break;
-    if (quiet)
-      continue;
+  const auto printRequests = [&] {
     const auto frames = line.frames();
     for (; shown < frames.size(); ++shown) {
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(frames[shown].time - start).count();
@@ -192,7 +186,19 @@ int main(int argc, char** argv) {
         std::printf(" %02X", b);
       std::printf("\n");
     }
-    std::fflush(stdout);
+  };
+  for (;;) {
+    // Standard input is the wait while it is there; the signals are then
+    // only collected, so a stop still ends the program within one tick.
+    const bool waited = input.readable() && input.serve(100);
+    timespec tick{0, waited ? 0 : 100'000'000};
+    const int sig = sigtimedwait(&stopSignals, nullptr, &tick);
+    if (!quiet)
+      printRequests(); // also those that came just before a stop
+    if (sig > 0)
+      break;
+    if (quiet)
+      continue;
     if (line.hungUp()) {
       std::cout << "line hung up\n";
       break;
