@@ -75,8 +75,15 @@ const InputGate::Reference* InputGate::promptest() const {
   return best;
 }
 
+void InputGate::forgetOldReadings(std::int64_t now) {
+  for (auto& slot : prompt_)
+    if (slot && now - slot->at >= kSpanLife) slot.reset();
+  if (doubt_ && now - doubt_->at >= kSpanLife) doubt_.reset();
+}
+
 std::int64_t InputGate::lateOf(std::uint64_t stamp, std::int64_t now, bool free) {
   if (stamp == 0) return 0;
+  forgetOldReadings(now);
   // Input the thread delivers within moments of its last exchange may have
   // waited behind it; input delivered later came at once.
   const ExchangeMark exchanges = clocks_.exchanges();
@@ -136,6 +143,29 @@ bool InputGate::drops(QEvent::Type type, std::uint64_t stamp) {
   lastStamp_ = stamp;
   if (stamp != 0 && free) free_ = Reference{stamp, now, lastLate_};
   return mayDrop(type) && (inHold || holdDepth_ > 0);
+}
+
+bool InputGate::dropsSecondClick(const Key& key, bool dropped, std::int64_t intervalMs) {
+  const bool clicking = key.key == Qt::Key_Return || key.key == Qt::Key_Enter || key.key == Qt::Key_Space;
+  if (!clicking) return false;
+  if (key.type == QEvent::KeyRelease) {
+    if (key.autoRepeat || !clickKeyDown_ || key.key != clickKey_) return false;
+    clickKeyDown_ = false;
+    if (key.stamp != 0) clickStamp_ = key.stamp;
+    return false;
+  }
+  if (key.type != QEvent::KeyPress || dropped || !key.onButton) return false;
+  if (key.autoRepeat) return true;
+  if (key.stamp != 0 && clickStamp_) {
+    // Either side: a press stamped just before the release it follows is
+    // of the same moment.
+    const std::int64_t since = after(key.stamp, *clickStamp_);
+    if (since > -intervalMs && since < intervalMs) return true;
+  }
+  clickKey_ = key.key;
+  clickKeyDown_ = true;
+  clickStamp_ = key.stamp != 0 ? std::optional<std::uint64_t>(key.stamp) : std::nullopt;
+  return false;
 }
 
 void InputGate::noteEvent() {

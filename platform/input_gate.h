@@ -52,6 +52,29 @@
 //
 // A sequence held without an opening event (Held) is laid onto the window
 // system's clock from the last event given while the window was free.
+//
+// Those references are forgotten as the spans are: a reading older than
+// half the stamps' range would measure the next input by a difference the
+// wrap has turned around (a monitor left alone for 25 days would take every
+// click for one delivered three seconds late).
+//
+// The keyboard's second click. The first click by a key may change what
+// the focused button does, or bring a screen whose own button takes the
+// focus, without talking to the sensor at all, so the hold above does not
+// stop a second one. A press of Return, Enter or Space that reaches a button
+// (the focus of the window it is given to) clicks it: Return and Enter on
+// the press, Space on its release. So, as the second click of a double
+// click is dropped:
+// - a press the window system repeats for a held key reaches no button;
+// - a press of one of those keys on a button within the double-click
+//   interval after the last key that clicked one is dropped, whichever
+//   button has the focus by then and whichever window it is on: a press
+//   that finds a new screen's button is exactly the fault. The interval
+//   runs from that key's press, and again from its release, where Space
+//   clicks and where a key held down ends (the installer who holds a key
+//   has not yet seen what it did).
+// A press later than that acts as always. Only stamped events are measured;
+// the interval is on the stamps' clock, as the mouse's is.
 
 #include <cstdint>
 #include <functional>
@@ -111,6 +134,19 @@ class InputGate {
     bool outer_;
   };
 
+  // A key press or release that the window system delivers to a window:
+  // true when the press is to be dropped as a second click of a button by
+  // the keyboard (above). `onButton`: the window's focus is a button. Call
+  // after drops(), with `dropped` what it said; releases are never dropped.
+  struct Key {
+    QEvent::Type type;
+    int key;
+    bool autoRepeat;
+    std::uint64_t stamp;
+    bool onButton;
+  };
+  bool dropsSecondClick(const Key& key, bool dropped, std::int64_t intervalMs);
+
   // Holds the window from the outermost beginHold to its endHold, with or
   // without exchanges: input delivered meanwhile is dropped, and so is what
   // was given meanwhile and is delivered later.
@@ -142,6 +178,8 @@ class InputGate {
   // `free`: given while no hold ran, so it may teach what prompt is.
   std::int64_t lateOf(std::uint64_t stamp, std::int64_t now, bool free);
   const Reference* promptest() const;
+  // Forgets the readings old enough for the wrap to turn their measure.
+  void forgetOldReadings(std::int64_t now);
 
   bool given(std::uint64_t stamp, const Span& span, std::int64_t now) const;
   bool heldNow(std::uint64_t stamp, std::int64_t now) const;
@@ -162,6 +200,12 @@ class InputGate {
   // The wait of the last input event judged, and its stamp.
   std::int64_t lastLate_ = 0;
   std::uint64_t lastStamp_ = 0;
+
+  // The key that last clicked a button, while it is down, and the stamp
+  // its second click is measured from.
+  int clickKey_ = 0;
+  bool clickKeyDown_ = false;
+  std::optional<std::uint64_t> clickStamp_;
 
   int holdDepth_ = 0;
   std::optional<Reference> holdRef_;
