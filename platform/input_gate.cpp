@@ -145,27 +145,15 @@ bool InputGate::drops(QEvent::Type type, std::uint64_t stamp) {
   return mayDrop(type) && (inHold || holdDepth_ > 0);
 }
 
-bool InputGate::dropsSecondClick(const Key& key, bool dropped, std::int64_t intervalMs) {
+bool InputGate::dropsSecondClick(const Key& key, std::int64_t intervalMs) {
   const bool clicking = key.key == Qt::Key_Return || key.key == Qt::Key_Enter || key.key == Qt::Key_Space;
-  if (!clicking) return false;
-  if (key.type == QEvent::KeyRelease) {
-    if (key.autoRepeat || !clickKeyDown_ || key.key != clickKey_) return false;
-    clickKeyDown_ = false;
-    if (key.stamp != 0) clickStamp_ = key.stamp;
-    return false;
-  }
-  if (key.type != QEvent::KeyPress || dropped || !key.onButton) return false;
-  if (key.autoRepeat) return true;
-  if (key.stamp != 0 && clickStamp_) {
-    // Either side: a press stamped just before the release it follows is
-    // of the same moment.
-    const std::int64_t since = after(key.stamp, *clickStamp_);
-    if (since > -intervalMs && since < intervalMs) return true;
-  }
-  clickKey_ = key.key;
-  clickKeyDown_ = true;
-  clickStamp_ = key.stamp != 0 ? std::optional<std::uint64_t>(key.stamp) : std::nullopt;
-  return false;
+  if (!clicking || !key.onButton) return false;
+  if (key.type != QEvent::KeyPress && key.type != QEvent::KeyRelease) return false;
+  // Either side: events of one moment may come stamped a little out of
+  // order.
+  const bool soon = key.stamp != 0 && clickKeyAt_ && std::abs(after(key.stamp, *clickKeyAt_)) < intervalMs;
+  clickKeyAt_ = key.stamp != 0 ? std::optional<std::uint64_t>(key.stamp) : std::nullopt;
+  return key.type == QEvent::KeyPress && (key.autoRepeat || soon);
 }
 
 void InputGate::noteEvent() {

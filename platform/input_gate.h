@@ -64,17 +64,17 @@
 // stop a second one. A press of Return, Enter or Space that reaches a button
 // (the focus of the window it is given to) clicks it: Return and Enter on
 // the press, Space on its release. So, as the second click of a double
-// click is dropped:
-// - a press the window system repeats for a held key reaches no button;
-// - a press of one of those keys on a button within the double-click
-//   interval after the last key that clicked one is dropped, whichever
-//   button has the focus by then and whichever window it is on: a press
-//   that finds a new screen's button is exactly the fault. The interval
-//   runs from that key's press, and again from its release, where Space
-//   clicks and where a key held down ends (the installer who holds a key
-//   has not yet seen what it did).
-// A press later than that acts as always. Only stamped events are measured;
-// the interval is on the stamps' clock, as the mouse's is.
+// click is dropped, such a press on a button acts only when no press or
+// release of those keys on a button came within the double-click interval
+// before it, whichever button had the focus then and whichever window it
+// was on: a press that finds a new screen's button is exactly the fault.
+// Measured from releases as well: Space clicks there, and a key held down
+// sends the window system's repeats as releases and presses, which Qt marks
+// as repeats only when it finds the pair together in its queue. A press
+// marked as a repeat never acts. Measured on the stamps' clock, as the
+// mouse's interval is; unstamped keys are not measured. A press later than
+// that acts as always, so a pace at which the installer reads each screen
+// is not slowed.
 
 #include <cstdint>
 #include <functional>
@@ -137,7 +137,8 @@ class InputGate {
   // A key press or release that the window system delivers to a window:
   // true when the press is to be dropped as a second click of a button by
   // the keyboard (above). `onButton`: the window's focus is a button. Call
-  // after drops(), with `dropped` what it said; releases are never dropped.
+  // for each key event the window system delivers, whatever drops() said;
+  // releases are never dropped.
   struct Key {
     QEvent::Type type;
     int key;
@@ -145,7 +146,7 @@ class InputGate {
     std::uint64_t stamp;
     bool onButton;
   };
-  bool dropsSecondClick(const Key& key, bool dropped, std::int64_t intervalMs);
+  bool dropsSecondClick(const Key& key, std::int64_t intervalMs);
 
   // Holds the window from the outermost beginHold to its endHold, with or
   // without exchanges: input delivered meanwhile is dropped, and so is what
@@ -201,11 +202,8 @@ class InputGate {
   std::int64_t lastLate_ = 0;
   std::uint64_t lastStamp_ = 0;
 
-  // The key that last clicked a button, while it is down, and the stamp
-  // its second click is measured from.
-  int clickKey_ = 0;
-  bool clickKeyDown_ = false;
-  std::optional<std::uint64_t> clickStamp_;
+  // The last press or release of a key that clicks, given to a button.
+  std::optional<std::uint64_t> clickKeyAt_;
 
   int holdDepth_ = 0;
   std::optional<Reference> holdRef_;

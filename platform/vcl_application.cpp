@@ -144,7 +144,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     // So is a second press of a key that clicks, and a held key's repeat.
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
       drop = gInputGate.dropsSecondClick(keyOf(*static_cast<QWindow*>(receiver), *static_cast<QKeyEvent*>(event)),
-                                         drop, QGuiApplication::styleHints()->mouseDoubleClickInterval()) ||
+                                         QGuiApplication::styleHints()->mouseDoubleClickInterval()) ||
              drop;
     if (drop) {
       event->accept();

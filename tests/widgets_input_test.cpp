@@ -518,24 +518,31 @@ TEST_F(LateOpening, ReadingsAsOldAsHalfTheStampsRangeAreForgotten) {
   expectHeldUntilReturn(300);
 }
 
-// The keyboard's second click, as the window test does not show it: where
-// the interval runs from, what does not start it, and the stamps' wrap.
-TEST_F(GateClocks, TheKeyboardsSecondClickIsMeasuredFromTheKeyThatClicked) {
+// The keyboard's second click, as the window test does not show it: what
+// the interval runs from, what does not count, and the stamps' wrap.
+TEST_F(GateClocks, AKeyOnAButtonActsOnlyAnIntervalAfterTheLastKeyThatReachedOne) {
   constexpr std::int64_t kInterval = 400;
   struct Event {
     QEvent::Type type;
     int key;
     std::uint64_t stamp;
     bool onButton = true;
-    bool heldDrop = false;  // the hold dropped it
     bool repeat = false;
   };
   const auto dropped = [this](const Event& e) {
-    return gate.dropsSecondClick({e.type, e.key, e.repeat, e.stamp, e.onButton}, e.heldDrop, kInterval);
+    return gate.dropsSecondClick({e.type, e.key, e.repeat, e.stamp, e.onButton}, kInterval);
   };
   const auto press = QEvent::KeyPress;
   const auto release = QEvent::KeyRelease;
   const std::uint64_t beforeWrap = (std::uint64_t{1} << 32) - 20;
+  // Return held: the window system's repeats every 40 ms from 660 ms on,
+  // a release and a press of one stamp each, which Qt may leave unmarked.
+  std::vector<Event> heldReturn{{press, Qt::Key_Return, 1000}};
+  for (std::uint64_t at = 1660; at < 2180; at += 40) {
+    heldReturn.push_back({release, Qt::Key_Return, at});
+    heldReturn.push_back({press, Qt::Key_Return, at});
+  }
+  heldReturn.push_back({release, Qt::Key_Return, 2180});
   struct Row {
     const char* what;
     std::vector<Event> before;
@@ -551,36 +558,33 @@ TEST_F(GateClocks, TheKeyboardsSecondClickIsMeasuredFromTheKeyThatClicked) {
        {{press, Qt::Key_Return, 1000}, {release, Qt::Key_Return, 2000}},
        {press, Qt::Key_Return, 2100},
        true},
-      {"past the interval after the release",
+      {"the interval after the release",
        {{press, Qt::Key_Space, 1000}, {release, Qt::Key_Space, 1030}},
        {press, Qt::Key_Space, 1030 + kInterval},
        false},
-      {"a press given to no button is no click",
+      {"keys given to no button",
        {{press, Qt::Key_Space, 1000, false}, {release, Qt::Key_Space, 1030, false}},
        {press, Qt::Key_Return, 1060},
        false},
-      {"a press the hold dropped is no click",
-       {{press, Qt::Key_Return, 1000, true, true}, {release, Qt::Key_Return, 1030}},
-       {press, Qt::Key_Return, 1060},
-       false},
-      {"a dropped press moves nothing: the third of three",
+      {"presses 300 ms apart: the third as the second",
        {{press, Qt::Key_Return, 1000}, {release, Qt::Key_Return, 1030}, {press, Qt::Key_Return, 1300},
         {release, Qt::Key_Return, 1330}},
-       {press, Qt::Key_Return, 1030 + kInterval},
-       false},
+       {press, Qt::Key_Return, 1600},
+       true},
+      {"a held key's repeats, unmarked, for longer than the interval", heldReturn, {press, Qt::Key_Return, 2180}, true},
+      {"a marked repeat long after the press",
+       {{press, Qt::Key_Return, 1000}},
+       {press, Qt::Key_Return, 2000, true, true},
+       true},
       {"across the stamps' wrap",
        {{press, Qt::Key_Return, beforeWrap}, {release, Qt::Key_Return, beforeWrap + 10}},
        {press, Qt::Key_Return, 40},
        true},
-      {"other keys click nothing",
+      {"other keys",
        {{press, Qt::Key_Return, 1000}, {release, Qt::Key_Return, 1030}},
        {press, Qt::Key_Tab, 1060},
        false},
-      {"a repeat past the interval",
-       {{press, Qt::Key_Return, 1000}},
-       {press, Qt::Key_Return, 2000, true, false, true},
-       true},
-      {"unstamped presses are not measured",
+      {"unstamped keys",
        {{press, Qt::Key_Return, 0}, {release, Qt::Key_Return, 0}},
        {press, Qt::Key_Space, 0},
        false},

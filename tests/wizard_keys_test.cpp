@@ -25,24 +25,33 @@ namespace {
 using namespace wizard_test;
 
 // How the keys follow the first press.
+enum class Second {
+  Press,
+  // The window system's repeat of the first, still held: a release and a
+  // press of one stamp, marked as a repeat by Qt or not (Qt marks the pair
+  // only when it finds both in its queue at once).
+  MarkedRepeat,
+  UnmarkedRepeat,
+};
+
 struct Keys {
   const char* what;
   int code;
-  // The second press, this long after the first, beyond the double-click
+  Second second;
+  // The second press this long after the first; beyond the double-click
   // interval when `pastInterval`.
-  std::int64_t secondAfterMs;
+  std::int64_t afterMs;
   bool pastInterval;
-  // The second is the window system's repeat of the first, still held.
-  bool held;
   // The second press is a click of its own.
   bool acts;
 };
 
 const Keys kKeys[] = {
-    {"Return twice, 60 ms apart", Qt::Key_Return, 60, false, false, false},
-    {"Space twice, 60 ms apart", Qt::Key_Space, 60, false, false, false},
-    {"Return held, repeated past the interval", Qt::Key_Return, 100, true, true, false},
-    {"Return, then Return past the interval", Qt::Key_Return, 100, true, false, true},
+    {"Return twice, 60 ms apart", Qt::Key_Return, Second::Press, 60, false, false},
+    {"Space twice, 60 ms apart", Qt::Key_Space, Second::Press, 60, false, false},
+    {"Return held, its repeat marked", Qt::Key_Return, Second::MarkedRepeat, 100, true, false},
+    {"Return held, its repeat unmarked", Qt::Key_Return, Second::UnmarkedRepeat, 100, true, false},
+    {"Return, then Return past the interval", Qt::Key_Return, Second::Press, 100, true, true},
 };
 
 struct KeyScreen;
@@ -193,10 +202,11 @@ const KeyScreen kScreens[] = {
 void KeyClicks::run(const KeyScreen& screen, const Keys& keys) {
   const auto interval = static_cast<std::int64_t>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
   const ulong first = now();
-  const ulong second = first + static_cast<ulong>(keys.secondAfterMs + (keys.pastInterval ? interval : 0));
+  const ulong second = first + static_cast<ulong>(keys.afterMs + (keys.pastInterval ? interval : 0));
+  const bool held = keys.second != Second::Press;
   screen.to(*this, [&](QWindow* to) {
     keyEvent(to, QEvent::KeyPress, keys.code, first);
-    if (!keys.held) keyEvent(to, QEvent::KeyRelease, keys.code, first + 30);
+    if (!held) keyEvent(to, QEvent::KeyRelease, keys.code, first + 30);
   });
   deliver();
   if (screen.reading) screen.reading(*this);
@@ -204,9 +214,10 @@ void KeyClicks::run(const KeyScreen& screen, const Keys& keys) {
   // Wherever the focus went: the window system gives keys to the window
   // that has the keyboard.
   QWindow* to = window_->windowHandle();
-  if (keys.held) {
-    keyEvent(to, QEvent::KeyRelease, keys.code, second, true);
-    keyEvent(to, QEvent::KeyPress, keys.code, second, true);
+  if (held) {
+    const bool marked = keys.second == Second::MarkedRepeat;
+    keyEvent(to, QEvent::KeyRelease, keys.code, second, marked);
+    keyEvent(to, QEvent::KeyPress, keys.code, second, marked);
   } else {
     keyEvent(to, QEvent::KeyPress, keys.code, second);
   }
