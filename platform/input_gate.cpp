@@ -75,8 +75,15 @@ const InputGate::Reference* InputGate::promptest() const {
   return best;
 }
 
+void InputGate::forgetOldReadings(std::int64_t now) {
+  for (auto& slot : prompt_)
+    if (slot && now - slot->at >= kSpanLife) slot.reset();
+  if (doubt_ && now - doubt_->at >= kSpanLife) doubt_.reset();
+}
+
 std::int64_t InputGate::lateOf(std::uint64_t stamp, std::int64_t now, bool free) {
   if (stamp == 0) return 0;
+  forgetOldReadings(now);
   // Input the thread delivers within moments of its last exchange may have
   // waited behind it; input delivered later came at once.
   const ExchangeMark exchanges = clocks_.exchanges();
@@ -136,6 +143,17 @@ bool InputGate::drops(QEvent::Type type, std::uint64_t stamp) {
   lastStamp_ = stamp;
   if (stamp != 0 && free) free_ = Reference{stamp, now, lastLate_};
   return mayDrop(type) && (inHold || holdDepth_ > 0);
+}
+
+bool InputGate::dropsSecondClick(const Key& key, std::int64_t intervalMs) {
+  const bool clicking = key.key == Qt::Key_Return || key.key == Qt::Key_Enter || key.key == Qt::Key_Space;
+  if (!clicking || !key.onButton) return false;
+  if (key.type != QEvent::KeyPress && key.type != QEvent::KeyRelease) return false;
+  // Either side: events of one moment may come stamped a little out of
+  // order.
+  const bool soon = key.stamp != 0 && clickKeyAt_ && std::abs(after(key.stamp, *clickKeyAt_)) < intervalMs;
+  clickKeyAt_ = key.stamp != 0 ? std::optional<std::uint64_t>(key.stamp) : std::nullopt;
+  return key.type == QEvent::KeyPress && (key.autoRepeat || soon);
 }
 
 void InputGate::noteEvent() {

@@ -52,6 +52,29 @@
 //
 // A sequence held without an opening event (Held) is laid onto the window
 // system's clock from the last event given while the window was free.
+//
+// Those references are forgotten as the spans are: a reading older than
+// half the stamps' range would measure the next input by a difference the
+// wrap has turned around (a monitor left alone for 25 days would take every
+// click for one delivered three seconds late).
+//
+// The keyboard's second click. The first click by a key may change what
+// the focused button does, or bring a screen whose own button takes the
+// focus, without talking to the sensor at all, so the hold above does not
+// stop a second one. A press of Return, Enter or Space that reaches a button
+// (the focus of the window it is given to) clicks it: Return and Enter on
+// the press, Space on its release. So, as the second click of a double
+// click is dropped, such a press on a button acts only when no press or
+// release of those keys on a button came within the double-click interval
+// before it, whichever button had the focus then and whichever window it
+// was on: a press that finds a new screen's button is exactly the fault.
+// Measured from releases as well: Space clicks there, and a key held down
+// sends the window system's repeats as releases and presses, which Qt marks
+// as repeats only when it finds the pair together in its queue. A press
+// marked as a repeat never acts. Measured on the stamps' clock, as the
+// mouse's interval is; unstamped keys are not measured. A press later than
+// that acts as always, so a pace at which the installer reads each screen
+// is not slowed.
 
 #include <cstdint>
 #include <functional>
@@ -111,6 +134,20 @@ class InputGate {
     bool outer_;
   };
 
+  // A key press or release that the window system delivers to a window:
+  // true when the press is to be dropped as a second click of a button by
+  // the keyboard (above). `onButton`: the window's focus is a button. Call
+  // for each key event the window system delivers, whatever drops() said;
+  // releases are never dropped.
+  struct Key {
+    QEvent::Type type;
+    int key;
+    bool autoRepeat;
+    std::uint64_t stamp;
+    bool onButton;
+  };
+  bool dropsSecondClick(const Key& key, std::int64_t intervalMs);
+
   // Holds the window from the outermost beginHold to its endHold, with or
   // without exchanges: input delivered meanwhile is dropped, and so is what
   // was given meanwhile and is delivered later.
@@ -142,6 +179,8 @@ class InputGate {
   // `free`: given while no hold ran, so it may teach what prompt is.
   std::int64_t lateOf(std::uint64_t stamp, std::int64_t now, bool free);
   const Reference* promptest() const;
+  // Forgets the readings old enough for the wrap to turn their measure.
+  void forgetOldReadings(std::int64_t now);
 
   bool given(std::uint64_t stamp, const Span& span, std::int64_t now) const;
   bool heldNow(std::uint64_t stamp, std::int64_t now) const;
@@ -162,6 +201,9 @@ class InputGate {
   // The wait of the last input event judged, and its stamp.
   std::int64_t lastLate_ = 0;
   std::uint64_t lastStamp_ = 0;
+
+  // The last press or release of a key that clicks, given to a button.
+  std::optional<std::uint64_t> clickKeyAt_;
 
   int holdDepth_ = 0;
   std::optional<Reference> holdRef_;

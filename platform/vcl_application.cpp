@@ -3,9 +3,12 @@
 #include <QAbstractButton>
 #include <QEvent>
 #include <QInputEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QStyleHints>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdint>
 #include <cstdio>
@@ -97,6 +100,13 @@ bool onButton(const QMouseEvent& event) {
   return qobject_cast<QAbstractButton*>(QApplication::widgetAt(event.globalPosition().toPoint())) != nullptr;
 }
 
+// The window system gives a key to the window; the window gives it to its
+// focus, where a button clicks on Return, Enter and Space.
+platform::InputGate::Key keyOf(const QWindow& window, const QKeyEvent& event) {
+  return {event.type(), event.key(), event.isAutoRepeat(), static_cast<std::uint64_t>(event.timestamp()),
+          qobject_cast<QAbstractButton*>(window.focusObject()) != nullptr};
+}
+
 // The gate is the user-interface thread's alone: notify() also runs on any
 // other thread that delivers events to objects of its own, and what those
 // deliver is neither the window's input nor held by its handlers.
@@ -129,9 +139,13 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     // A double click on a button is one click, busy or not: the first click
     // may change what the button does (Next becomes Done) without talking
     // to the sensor at all.
-    const bool drop =
-        gInputGate.drops(event->type(), stamp) ||
-        (event->type() == QEvent::MouseButtonDblClick && onButton(*static_cast<const QMouseEvent*>(event)));
+    bool drop = gInputGate.drops(event->type(), stamp) ||
+                (event->type() == QEvent::MouseButtonDblClick && onButton(*static_cast<const QMouseEvent*>(event)));
+    // So is a second press of a key that clicks, and a held key's repeat.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+      drop = gInputGate.dropsSecondClick(keyOf(*static_cast<QWindow*>(receiver), *static_cast<QKeyEvent*>(event)),
+                                         QGuiApplication::styleHints()->mouseDoubleClickInterval()) ||
+             drop;
     if (drop) {
       event->accept();
       return true;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/vcl_application.h"
 #include "platform/vcl_buttons.h"
@@ -502,6 +503,98 @@ TEST_F(LateOpening, TheMeasureTakesNoStrayStampAndFollowsAJumpOfTheClock) {
     move();
   }
   expectHeldUntilReturn(0);
+}
+
+// A monitor left alone for 25 days: the readings of the last input are
+// older than half the stamps' range, where the wrap turns their measure
+// round. A click delivered at once after a reading holds until its handler
+// returns and no longer, and the measure learns anew from what comes.
+TEST_F(LateOpening, ReadingsAsOldAsHalfTheStampsRangeAreForgotten) {
+  move();
+  now += (std::int64_t{1} << 31) + 5'000;
+  expectHeldUntilReturn(0);
+  now += 100;
+  move();
+  expectHeldUntilReturn(300);
+}
+
+// The keyboard's second click, as the window test does not show it: what
+// the interval runs from, what does not count, and the stamps' wrap.
+TEST_F(GateClocks, AKeyOnAButtonActsOnlyAnIntervalAfterTheLastKeyThatReachedOne) {
+  constexpr std::int64_t kInterval = 400;
+  struct Event {
+    QEvent::Type type;
+    int key;
+    std::uint64_t stamp;
+    bool onButton = true;
+    bool repeat = false;
+  };
+  const auto dropped = [this](const Event& e) {
+    return gate.dropsSecondClick({e.type, e.key, e.repeat, e.stamp, e.onButton}, kInterval);
+  };
+  const auto press = QEvent::KeyPress;
+  const auto release = QEvent::KeyRelease;
+  const std::uint64_t beforeWrap = (std::uint64_t{1} << 32) - 20;
+  // Return held: the window system's repeats every 40 ms from 660 ms on,
+  // a release and a press of one stamp each, which Qt may leave unmarked.
+  std::vector<Event> heldReturn{{press, Qt::Key_Return, 1000}};
+  for (std::uint64_t at = 1660; at < 2180; at += 40) {
+    heldReturn.push_back({release, Qt::Key_Return, at});
+    heldReturn.push_back({press, Qt::Key_Return, at});
+  }
+  heldReturn.push_back({release, Qt::Key_Return, 2180});
+  struct Row {
+    const char* what;
+    std::vector<Event> before;
+    Event press;
+    bool droppedToo;
+  };
+  const Row rows[] = {
+      {"Space held 350 ms clicks on its release: a press 200 ms after it",
+       {{press, Qt::Key_Space, 1000}, {release, Qt::Key_Space, 1350}},
+       {press, Qt::Key_Return, 1550},
+       true},
+      {"Return held a second: the press after its release",
+       {{press, Qt::Key_Return, 1000}, {release, Qt::Key_Return, 2000}},
+       {press, Qt::Key_Return, 2100},
+       true},
+      {"the interval after the release",
+       {{press, Qt::Key_Space, 1000}, {release, Qt::Key_Space, 1030}},
+       {press, Qt::Key_Space, 1030 + kInterval},
+       false},
+      {"keys given to no button",
+       {{press, Qt::Key_Space, 1000, false}, {release, Qt::Key_Space, 1030, false}},
+       {press, Qt::Key_Return, 1060},
+       false},
+      {"presses 300 ms apart: the third as the second",
+       {{press, Qt::Key_Return, 1000}, {release, Qt::Key_Return, 1030}, {press, Qt::Key_Return, 1300},
+        {release, Qt::Key_Return, 1330}},
+       {press, Qt::Key_Return, 1600},
+       true},
+      {"a held key's repeats, unmarked, for longer than the interval", heldReturn, {press, Qt::Key_Return, 2180}, true},
+      {"a marked repeat long after the press",
+       {{press, Qt::Key_Return, 1000}},
+       {press, Qt::Key_Return, 2000, true, true},
+       true},
+      {"across the stamps' wrap",
+       {{press, Qt::Key_Return, beforeWrap}, {release, Qt::Key_Return, beforeWrap + 10}},
+       {press, Qt::Key_Return, 40},
+       true},
+      {"other keys",
+       {{press, Qt::Key_Return, 1000}, {release, Qt::Key_Return, 1030}},
+       {press, Qt::Key_Tab, 1060},
+       false},
+      {"unstamped keys",
+       {{press, Qt::Key_Return, 0}, {release, Qt::Key_Return, 0}},
+       {press, Qt::Key_Space, 0},
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    gate = platform::InputGate{{[this] { return now; }, [this] { return exchanges; }, [this] { return loopLevel; }}};
+    for (const Event& e : row.before) dropped(e);
+    EXPECT_EQ(dropped(row.press), row.droppedToo);
+  }
 }
 
 // Differences of stamps modulo 2^32: a hold that the X server's wrap cuts

@@ -14,6 +14,7 @@ add_executable(wizard_tests
   ${CMAKE_CURRENT_LIST_DIR}/wizard_lists_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wizard_input_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wizard_clocks_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/wizard_keys_test.cpp
 )
 target_include_directories(wizard_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/sim)
 target_link_libraries(wizard_tests PRIVATE vui vsim Qt6::Test Qt6::GuiPrivate GTest::gtest)

@@ -9,8 +9,10 @@
 
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lang/slots.h"
@@ -70,9 +72,11 @@ class WizardWindow : public ::testing::Test {
 
   // Serves `sensors` on a new line, opens the port on it at 9600 baud with
   // a 150 ms time-out, fills the number lists as the search does, and
-  // answers the question Yes. The first sensor is in hand; the log starts
-  // empty.
-  sim::SimulatedLine& openWizard(std::vector<sim::SensorConfig> sensors = {sim::SensorConfig{}}) {
+  // answers the question Yes (by a click, or by `answer`, which is given
+  // the question once it shows and answers it itself). The first sensor is
+  // in hand; the log starts empty.
+  sim::SimulatedLine& openWizard(std::vector<sim::SensorConfig> sensors = {sim::SensorConfig{}},
+                                 std::function<void(TfrmMasterSetting&)> answer = {}) {
     line_ = std::make_unique<sim::SimulatedLine>(sensors);
     test_frames::openPortOn(*line_);
     for (const auto& sensor : sensors) {
@@ -87,7 +91,8 @@ class WizardWindow : public ::testing::Test {
     TheDevice->address = static_cast<std::uint16_t>(sensors.front().number);
     window_->Timer_ReqID->SetEnabled(true);  // as the search leaves it
 
-    search_test::DialogAnswerer answer(search_test::Answer::Yes);
+    search_test::DialogAnswerer answerer(answer ? search_test::Answer::Caller : search_test::Answer::Yes,
+                                         std::move(answer));
     frmMasterSetting = new TfrmMasterSetting(nullptr);
     frmMasterSetting->ShowModal();
     EXPECT_EQ(WizardStep, 1);
