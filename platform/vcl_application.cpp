@@ -16,6 +16,7 @@
 #include "platform/fonts.h"
 #include "platform/input_gate.h"
 #include "platform/qt_plugins.h"
+#include "platform/vcl_dialogs.h"
 
 TApplication* Application = nullptr;
 
@@ -73,6 +74,7 @@ void TApplication::ShowException(const QString& message) {
     gErrorBox(title, text);
     return;
   }
+  const platform::ModalBoxFocus focusBack;
   QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, activeWindow());
   box.exec();
 }
