@@ -4,8 +4,8 @@
 // and a control that hid with its panel takes no key, with the window
 // active or not (whether the window manager activates it again after the
 // question is its own affair). Also the first-launch list once its choice
-// is made, the buttons the threshold screen shows, and the keyboard given
-// back to the window after each box.
+// is made, the buttons the threshold screen shows, the choice's Next at a
+// later start, and the keyboard given back to the window after each box.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -231,6 +231,35 @@ TEST_F(ScreenChange, TheSearchAndTheConnectionRunOnceARun) {
     EXPECT_EQ(framesOf(line), std::vector<Frame>{});
     EXPECT_EQ(SensorCount, 1);
   }
+  answerer_.reset();
+  keys_.reset();
+}
+
+// A later start, with a language stored: the search choice's Next has the
+// keyboard once the window shows, and one Return starts the search.
+TEST_F(ScreenChange, ALaterStartHasTheKeyboardOnTheChoicesNext) {
+  std::vector<sim::SensorConfig> sensors;
+  for (int n = 0; n < 32; ++n) sensors.push_back({.number = n, .model = 16});  // a quick sweep
+  sim::SimulatedLine& line = addLine(sensors);
+  usePorts({{3, &line}});
+  keys_.emplace(window_);
+  keys_->show();
+  ASSERT_TRUE(window_->pnSelect->OnScreen());
+  QWidget* focus = QApplication::focusWidget();
+  EXPECT_EQ(focus, window_->btSelectNext)
+      << "the keyboard is on " << (focus != nullptr ? focus->objectName().toStdString() : "nothing");
+
+  bool searched = false;
+  const TNotifyEvent search = window_->TimerSearch->OnTimer;
+  window_->TimerSearch->OnTimer = [&searched, search](TObject* sender) {
+    search(sender);
+    searched = true;
+  };
+  answerer_.emplace(Answer::No);
+  keys_->key(Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&searched] { return searched; }, 60000)) << "Return started no search";
+  EXPECT_EQ(firstFramesOf(line, 32), sweepFrames());
+  EXPECT_EQ(SensorCount, 32);
   answerer_.reset();
   keys_.reset();
 }
