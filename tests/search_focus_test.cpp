@@ -2,10 +2,10 @@
 // manual connection, the question, the settings sequence and the wizard's
 // success each leave the focus on the control the installer is to use next,
 // and a control that hid with its panel takes no key, with the window
-// active or not (whether the window manager activates it again after the
-// question is its own affair). Also the first-launch list once its choice
-// is made, the buttons the threshold screen shows, the choice's Next at a
-// later start, and the keyboard given back to the window after each box.
+// active or not (another window may have taken the focus after the
+// question). Also the first-launch list once its choice is made, the
+// buttons the threshold screen shows, the choice's Next at a later start,
+// and the keyboard given back to the window after each box.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -175,8 +175,8 @@ TEST_F(ScreenChange, ReturnAndSpaceReachOnlyTheControlOnScreen) {
       sim::SimulatedLine& line = showWithOneSensor();
       keys_->setActive(active);
       row.change(line);
-      // After the question the window manager activates the window again,
-      // or it does not.
+      // After the question the window is active again, or another window
+      // has taken the focus meanwhile.
       keys_->setActive(active);
       ui::stopPollingThread();  // its reads are no key's
       TButton* next = window_->*row.next;
