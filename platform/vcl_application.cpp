@@ -19,6 +19,7 @@
 #include "platform/fonts.h"
 #include "platform/input_gate.h"
 #include "platform/qt_plugins.h"
+#include "platform/vcl_dialogs.h"
 
 TApplication* Application = nullptr;
 
@@ -49,9 +50,22 @@ void TApplication::Initialize() {
   platform::registerFonts();
 }
 
+namespace {
+
+// A window manager gives a new window the keyboard by itself. Without one
+// the X focus stays with the pointer: keys reach the window only while the
+// pointer is over it, and never as the active window's (its focused control
+// takes no arrow key, and shows no focus).
+void showWithKeyboard(QWidget& form) {
+  form.show();
+  form.activateWindow();
+}
+
+}  // namespace
+
 int TApplication::Run() {
   if (terminated_) return 0;
-  if (mainForm_ != nullptr && ShowMainForm) mainForm_->show();
+  if (mainForm_ != nullptr && ShowMainForm) showWithKeyboard(*mainForm_);
   exec();
   return 0;
 }
@@ -76,6 +90,7 @@ void TApplication::ShowException(const QString& message) {
     gErrorBox(title, text);
     return;
   }
+  const platform::ModalBoxFocus focusBack;
   QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, activeWindow());
   box.exec();
 }

@@ -10,6 +10,7 @@
 
 #include "platform/screen.h"
 #include "platform/vcl_application.h"
+#include "platform/vcl_dialogs.h"
 
 TForm::TForm(QWidget* parent, const char* name) : TControlOf<QWidget>(parent, name, Qt::Window) {
   SetColor(clBtnFace);
@@ -133,6 +134,7 @@ void TForm::showEvent(QShowEvent* event) {
 }
 
 int TForm::ShowModal() {
+  const platform::ModalBoxFocus focusBack(this);
   modalResult_ = mrNone;
   setWindowModality(Qt::ApplicationModal);
   show();

@@ -2,10 +2,12 @@
 // manual connection, the question, the settings sequence and the wizard's
 // success each leave the focus on the control the installer is to use next,
 // and a control that hid with its panel takes no key, with the window
-// active or not (whether the window manager activates it again after the
-// question is its own affair). Also the first-launch list once its choice
-// is made, and the buttons the threshold screen shows.
+// active or not (another window may have taken the focus after the
+// question). Also the first-launch list once its choice is made, the
+// buttons the threshold screen shows, the choice's Next at a later start,
+// and the keyboard given back to the window after each box.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 #include <qpa/qwindowsysteminterface.h>
@@ -13,6 +15,7 @@
 #include <functional>
 
 #include "platform/exchange_mark.h"
+#include "platform/vcl_dialogs.h"
 #include "search_support.h"
 #include "ui/TestThread.h"
 
@@ -172,8 +175,8 @@ TEST_F(ScreenChange, ReturnAndSpaceReachOnlyTheControlOnScreen) {
       sim::SimulatedLine& line = showWithOneSensor();
       keys_->setActive(active);
       row.change(line);
-      // After the question the window manager activates the window again,
-      // or it does not.
+      // After the question the window is active again, or another window
+      // has taken the focus meanwhile.
       keys_->setActive(active);
       ui::stopPollingThread();  // its reads are no key's
       TButton* next = window_->*row.next;
@@ -230,6 +233,143 @@ TEST_F(ScreenChange, TheSearchAndTheConnectionRunOnceARun) {
   }
   answerer_.reset();
   keys_.reset();
+}
+
+// A later start, with a language stored: the search choice's Next has the
+// keyboard once the window shows, and one Return starts the search.
+TEST_F(ScreenChange, ALaterStartHasTheKeyboardOnTheChoicesNext) {
+  std::vector<sim::SensorConfig> sensors;
+  for (int n = 0; n < 32; ++n) sensors.push_back({.number = n, .model = 16});  // a quick sweep
+  sim::SimulatedLine& line = addLine(sensors);
+  usePorts({{3, &line}});
+  keys_.emplace(window_);
+  keys_->show();
+  ASSERT_TRUE(window_->pnSelect->OnScreen());
+  QWidget* focus = QApplication::focusWidget();
+  EXPECT_EQ(focus, window_->btSelectNext)
+      << "the keyboard is on " << (focus != nullptr ? focus->objectName().toStdString() : "nothing");
+
+  bool searched = false;
+  const TNotifyEvent search = window_->TimerSearch->OnTimer;
+  window_->TimerSearch->OnTimer = [&searched, search](TObject* sender) {
+    search(sender);
+    searched = true;
+  };
+  answerer_.emplace(Answer::No);
+  keys_->key(Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&searched] { return searched; }, 60000)) << "Return started no search";
+  EXPECT_EQ(firstFramesOf(line, 32), sweepFrames());
+  EXPECT_EQ(SensorCount, 32);
+  answerer_.reset();
+  keys_.reset();
+}
+
+// Shows the tool's boxes for real, not captured, for as long as it lives,
+// and closes each one by its button (the question by the answer asked
+// for) once it is the active window, as the installer would.
+class RealBoxes {
+ public:
+  RealBoxes(ui_test::StartupRun& run, bool yes) : run_(run), yes_(yes) {
+    captured_ = platform::setMessageBoxHook({});
+    TApplication::setErrorBox(nullptr);
+    closer_.setInterval(5);
+    QObject::connect(&closer_, &QTimer::timeout, [this] { closeActiveBox(); });
+    closer_.start();
+  }
+  ~RealBoxes() {
+    platform::setMessageBoxHook(std::move(captured_));
+    TApplication::setErrorBox([run = &run_](const QString&, const QString& message) {
+      run->errorBoxes.append(message);
+    });
+  }
+  RealBoxes(const RealBoxes&) = delete;
+  RealBoxes& operator=(const RealBoxes&) = delete;
+
+  int closed = 0;
+
+ private:
+  void closeActiveBox() {
+    QWidget* box = QApplication::activeModalWidget();
+    if (box == nullptr || QApplication::activeWindow() != box || !box->isVisible()) return;
+    ++closed;
+    if (auto* question = qobject_cast<TfrmMasterSetting*>(box)) {
+      (yes_ ? question->sButton1 : question->sButton2)->Click();
+    } else if (auto* button = box->findChild<QAbstractButton*>()) {
+      button->click();
+    }
+  }
+
+  ui_test::StartupRun& run_;
+  bool yes_;
+  platform::MessageBoxHook captured_;
+  QTimer closer_;
+};
+
+// Every box the tool shows, closed by its button: the window it came from
+// is the active one again, with the keyboard on the control the screen
+// names, and nobody but the tool activates it (as where no window manager
+// gives the focus back).
+TEST_F(ScreenChange, AfterEachBoxTheWindowHasTheKeyboardAgain) {
+  const auto connect = [this] {
+    openManualPanel();
+    window_->cbCOM->userChoose(0);
+    window_->edNumber->SetText(QStringLiteral("7"));
+    press(window_->btManualNext);
+  };
+  struct Row {
+    const char* name;
+    bool yes;  // the question's answer
+    std::function<void(sim::SimulatedLine&)> toBoxes;
+    int boxes;
+    TButton* TfrmMain::*focus;
+  };
+  const Row rows[] = {
+      {"the question, No", false, [&](sim::SimulatedLine&) { connect(); }, 1, &TfrmMain::sButton1},
+      {"the question, Yes", true, [&](sim::SimulatedLine&) { connect(); }, 1, &TfrmMain::btNextStep},
+      {"the number refused", false,
+       [&](sim::SimulatedLine&) {
+         connect();
+         ui::stopPollingThread();
+         press(window_->btChangeAddr);
+         window_->edAddr->SetText(QStringLiteral("7"));  // its own number
+         press(window_->btOk);
+       },
+       2, &TfrmMain::btChangeAddr},
+      {"the wizard's success", true,
+       [&](sim::SimulatedLine& line) {
+         connect();
+         while (WizardStep < 6) window_->btNextStep->Click();
+         line.updateSensor(7, [](sim::SensorConfig& c) { c.mode = 2; });
+         press(window_->btNextStep);
+       },
+       2, &TfrmMain::sButton1},
+      {"the manual connection's error box", false,
+       [&](sim::SimulatedLine&) {
+         openManualPanel();
+         window_->cbCOM->SetText(QStringLiteral("COMx"));
+         press(window_->btManualNext);
+       },
+       1, &TfrmMain::btManualNext},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    start(0);
+    sim::SimulatedLine& line = showWithOneSensor();
+    {
+      RealBoxes boxes(*run_, row.yes);
+      row.toBoxes(line);
+      EXPECT_EQ(boxes.closed, row.boxes) << "a box did not have the keyboard";
+    }
+    ui::stopPollingThread();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window_->isActiveWindow(); }, 2000))
+        << "the window did not take the focus back";
+    TButton* focus = window_->*row.focus;
+    EXPECT_EQ(QApplication::focusWidget(), focus)
+        << "the keyboard is on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    EXPECT_TRUE(focus->OnScreen());
+    keys_.reset();
+  }
 }
 
 // The threshold screen, laid out by a reading because the sensor went there

@@ -137,6 +137,9 @@ void TfrmMain::FormCreate(TObject* /*Sender*/) {
     ApplyLayout(LanguageIndex, this);
     restingTexts();
     pnSelect->Show();
+    // The window is not shown yet: the focus set now is where it has the
+    // keyboard once it shows, so one Return starts the search.
+    ui::focusOn(btSelectNext);
   } else {
     // The first launch: the English prompt and the list, centred on the
     // window's outer size; the choice goes on in cbLanguageChange.
