@@ -28,9 +28,10 @@ bool mustLetPass(int bytesCame, bool accepted, const std::uint8_t* request) {
 // byte 0 of a reply is covered by the CRC and is not compared with the
 // number addressed, since the protocol never says what a sensor puts there
 // (QueryState reads it the same way).
-// `heard`, when given, tells whether any byte of a reply came.
+// `heard`, when given, tells whether any byte of a reply came; with
+// `listenLate`, also one that came only after a silent time-out.
 int longExchange(SerialPort* port, const std::uint8_t* request, int size, std::uint8_t awaited, unsigned char* out,
-                 bool* heard = nullptr) {
+                 bool* heard = nullptr, bool listenLate = false) {
   if (heard != nullptr)
     *heard = false;
   if (port == nullptr)
@@ -46,6 +47,12 @@ int longExchange(SerialPort* port, const std::uint8_t* request, int size, std::u
   port->lastActivity = TickCount();
   if (heard != nullptr)
     *heard = got > 0;
+  if (listenLate && heard != nullptr && read == 0 && got == 0) {
+    const int index = port->baudIndex;
+    const int baud = index >= 0 && index < BaudRateCount ? BaudRates[index] : BaudRates[0];
+    *heard = heardWithin(*port, lateReplyListenMs(baud, port->timeoutMs));
+    port->lastActivity = TickCount();
+  }
   int result = 0;
   if (read != 0 || got < static_cast<int>(LongFrameSize))
     result = -1;
@@ -74,6 +81,14 @@ int VELMMBDevice::QueryInfo(std::uint16_t address, unsigned char* out) {
 int VELMMBDevice::QueryInfo(std::uint16_t address, unsigned char* out, bool& heard) {
   const auto frame = makeInfoRequest(address);
   return longExchange(port, frame.data(), static_cast<int>(frame.size()), ReplyInfo, out, &heard);
+}
+
+bool VELMMBDevice::AnythingAnswers(std::uint16_t address) {
+  const auto frame = makeInfoRequest(address);
+  unsigned char out[ExchangeResultSize] = {};
+  bool heard = false;
+  longExchange(port, frame.data(), static_cast<int>(frame.size()), ReplyInfo, out, &heard, true);
+  return heard;
 }
 
 int VELMMBDevice::SendControl(std::uint16_t address, std::uint8_t p1, std::uint8_t key, unsigned char* out) {

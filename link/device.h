@@ -60,6 +60,13 @@ public:
   // not: a failure with something heard is an answer that was disturbed or
   // not understood, one without is silence.
   int QueryInfo(std::uint16_t address, unsigned char* out, bool& heard);
+  // Whether anything answers an identify request to `address`, valid or
+  // not, also a reply that begins only after the time-out: when the
+  // time-out passes in silence the exchange listens on (lateReplyListenMs,
+  // link/line_quiet.h), still holding the port, so no other exchange's
+  // request goes between and the purge before the next request cannot
+  // drop such a reply unheard. The line is quiet when it returns.
+  bool AnythingAnswers(std::uint16_t address);
   int SendControl(std::uint16_t address, std::uint8_t p1, std::uint8_t key, unsigned char* out);
   int SendSpeed(std::uint16_t address, std::uint8_t p1, std::uint8_t speedCode, unsigned char* out);
   int WriteSetting(std::uint16_t address, std::uint8_t selector, std::uint8_t value, unsigned char* out);

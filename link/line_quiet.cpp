@@ -54,3 +54,19 @@ void letLineGoQuiet(SerialPort& port) {
       return;
   }
 }
+
+int lateReplyListenMs(int baud, int timeoutMs) {
+  const int rate = baud > 0 ? baud : BaudRates[0];
+  // A reply's read waits its time-out and a millisecond a byte.
+  const int ownWait = std::max(timeoutMs, 0) + LongFrameBytes;
+  return std::max(ownWait, LongestReplyWaitMs) + wireMs(LongFrameBytes, rate) + DeliveryMs;
+}
+
+bool heardWithin(SerialPort& port, int ms) {
+  unsigned char first = 0;
+  int got = 0;
+  if (port.ReadWithin(&first, 1, got, ms, ms) != 0 || got == 0)
+    return false;
+  letLineGoQuiet(port);
+  return true;
+}

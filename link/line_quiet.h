@@ -26,3 +26,20 @@ QuietWait quietWaitFor(int baud, int timeoutMs);
 // or whose line went away. Called by an exchange that holds the port's
 // exchange lock, so no other exchange's reply is dropped.
 void letLineGoQuiet(SerialPort& port);
+
+// The longest any exchange of the tool waits for a reply to begin: the
+// automatic search's time-out (350 ms at 1200 baud) and the read's
+// allowance for its bytes.
+inline constexpr int LongestReplyWaitMs = 358;
+
+// How long a read that ended in silence is followed by listening, when a
+// late reply must still be heard: at least as long again as the read's own
+// time-out, and no shorter than the longest wait any exchange makes, with
+// one whole reply's wire time at `baud` on top.
+int lateReplyListenMs(int baud, int timeoutMs);
+
+// Whether `port` receives anything within `ms`. What comes, and whatever
+// follows it until the line is quiet, is dropped, so the next request is
+// answered in step. Called by an exchange that holds the port's exchange
+// lock; false at once on a port that is not open or whose line went away.
+bool heardWithin(SerialPort& port, int ms);

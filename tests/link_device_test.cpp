@@ -2,6 +2,7 @@
 
 #include "link/device.h"
 #include "link/frames.h"
+#include "link/line_quiet.h"
 #include "link_support.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,56 @@ TEST_F(DeviceOnLine, EightByteExchangeResults) {
     EXPECT_LT(took, std::chrono::milliseconds(Timeout)) << ex.name << " waited on a closed port";
     EXPECT_EQ(out, Untouched);
   }
+}
+
+// Whether anything answers at a number, before a number change that could
+// not be taken back: a reply that begins after the time-out is heard too,
+// within the listening that follows a silent time-out, and the line is in
+// step for the next exchange. No other exchange goes between.
+TEST_F(DeviceOnLine, AnythingAnswersHearsALateReplyAndHoldsThePortMeanwhile) {
+  struct Row {
+    const char* what;
+    FaultSpec fault;
+    bool heard;
+  };
+  const int listen = lateReplyListenMs(BaudRates[0], Timeout);
+  const Row rows[] = {
+      {"good reply", {}, true},
+      {"bad CRC", {.kind = Fault::BadCrc}, true},
+      {"silence", {.kind = Fault::Silence}, false},
+      {"late by twice the time-out", {.kind = Fault::LateReply, .delayMs = Timeout * 2}, true},
+      {"late by the longest wait of any exchange",
+       {.kind = Fault::LateReply, .delayMs = LongestReplyWaitMs}, true},
+      // Well after the listening: the tool no longer waits for it.
+      {"late beyond the listening", {.kind = Fault::LateReply, .delayMs = Timeout + listen + 500}, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    line.setFault(5, r.fault);
+    EXPECT_EQ(device.AnythingAnswers(5), r.heard);
+    line.clearFault(5);
+    if (!r.heard) line.waitIdle(3s);  // what comes later is no part of the next exchange
+    Out out = Untouched;
+    EXPECT_EQ(device.QueryInfo(5, out.data()), 0) << "the next exchange is out of step";
+  }
+
+  // Another thread's request, given while the exchange listens, goes only
+  // once the listening is over.
+  line.setFault(5, {.kind = Fault::Silence});
+  line.clearLog();
+  std::thread rival([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(Timeout + 20));
+    Out out = Untouched;
+    device.QueryInfo(9, out.data());
+  });
+  EXPECT_FALSE(device.AnythingAnswers(5));
+  rival.join();
+  line.clearFault(5);
+  const auto frames = line.frames();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[1].bytes[0], 9);
+  EXPECT_GE(frames[1].time - frames[0].time, std::chrono::milliseconds(Timeout + listen))
+      << "another exchange went between the request and the end of the listening";
 }
 
 TEST_F(DeviceOnLine, QueryStateResults) {

@@ -172,6 +172,14 @@ TEST_F(NumberWindow, ANumberAnotherSensorAnswersIsRefusedAndNothingIsWritten) {
       {false, false, {.kind = sim::Fault::BadCrc}, 19},
       {true, true, {.kind = sim::Fault::StrayByte}, 19},
       {false, true, {.kind = sim::Fault::ShortReply, .count = 3}, 19},
+      // A reply that begins only after the time-out (150 ms here) is a
+      // sensor's all the same: the purge before the write must not drop it.
+      {false, false, {.kind = sim::Fault::LateReply, .delayMs = 100}, 19},
+      {true, false, {.kind = sim::Fault::LateReply, .delayMs = 100}, 19},
+      {false, false, {.kind = sim::Fault::LateReply, .delayMs = 200}, 19},
+      {true, false, {.kind = sim::Fault::LateReply, .delayMs = 200}, 19},
+      {false, false, {.kind = sim::Fault::LateReply, .delayMs = 400}, 19},
+      {true, true, {.kind = sim::Fault::LateReply, .delayMs = 400}, 19},
       {true, false, {}, 40},
       // The wizard writes 0 too: a new sensor still at 0 keeps it alone.
       {true, false, {}, 16, 0},
@@ -180,7 +188,8 @@ TEST_F(NumberWindow, ANumberAnotherSensorAnswersIsRefusedAndNothingIsWritten) {
   for (const Row& row : rows) {
     const Place p = row.wizard ? wizard() : settings();
     SCOPED_TRACE(std::string(p.name) + (row.changeReplyLost ? ", the change's reply lost" : ", clean") +
-                 ", fault " + std::to_string(static_cast<int>(row.atOther.kind)) + ", model " +
+                 ", fault " + std::to_string(static_cast<int>(row.atOther.kind)) + " after " +
+                 std::to_string(row.atOther.delayMs) + " ms, model " +
                  std::to_string(row.model) + ", at " + std::to_string(row.other));
     sim::SimulatedLine& line = serve({5}, 5);
     line.addSensor({.number = row.other, .model = row.model});

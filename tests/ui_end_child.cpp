@@ -15,6 +15,23 @@
 //   searchexit  the process leaves through exit(1) at the loop's next turn
 //               after a repaint of the search, as Qt does when the display
 //               connection broke meanwhile
+//   switchterm, switchclose
+//               polling, the sensor in hand out of normal mode by a key of
+//               the tool's (marked), then SIGTERM or the window manager's
+//               close as the monitor's number list switches to the next
+//               sensor
+//   switchlater polling, then SIGTERM 200 ms into such a switch (while it
+//               pauses before the new sensor's identify)
+//   switchmidway the same from a marked sensor (while the switch brings
+//               it back to normal mode)
+//   wizardterm, wizardclose
+//               the question answered "Yes", the wizard to step 5 (the
+//               sensor in adjustment mode, marked) and back to step 1, then
+//               SIGTERM or the close as its list switches to the next sensor
+// In the switch modes the child marks the line's log with identify requests
+// to numbers no sensor of the test has: to 30 once the end is asked for, to
+// 31 once the message loop has ended (the end's own return to normal mode
+// follows it).
 // Prints "held" on its standard output once there; the test then signals it.
 // SIGUSR1 stands for the window manager's close of the main window: the
 // child hands Qt a close as the window system would.
@@ -29,10 +46,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "link/device.h"
+#include "link/frames.h"
 #include "platform/instance_lock.h"
 #include "platform/vcl_application.h"
 #include "ui/MainForm.h"
@@ -150,6 +170,83 @@ class CloseDuringSearch : public QObject {
   int paints_ = 0;
 };
 
+bool switchMode() {
+  return modeIs("switchterm") || modeIs("switchclose") || modeIs("switchlater") || modeIs("switchmidway") ||
+         modeIs("wizardterm") || modeIs("wizardclose");
+}
+
+constexpr std::uint16_t kEndAskedMark = 30;
+constexpr std::uint16_t kLoopEndedMark = 31;
+
+void mark(std::uint16_t number) {
+  unsigned char reply[ExchangeResultSize] = {};
+  TheDevice->QueryInfo(number, reply);
+}
+
+// Asks for the end as the mode says: SIGTERM, or SIGUSR1 for the window
+// manager's close; at once, or 200 ms later from another thread while the
+// switch runs.
+void askForTheEnd(bool later) {
+  const int signal = modeIs("switchclose") || modeIs("wizardclose") ? SIGUSR1 : SIGTERM;
+  if (!later) {
+    ::raise(signal);
+    mark(kEndAskedMark);
+    return;
+  }
+  std::thread([signal] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::raise(signal);
+    mark(kEndAskedMark);
+  }).detach();
+}
+
+// The next sensor chosen in `list` with the end asked for as it is chosen;
+// once the loop has ended, the line's log is marked.
+void switchWhileEnding(TComboBox* list, bool later) {
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { mark(kLoopEndedMark); });
+  sayHeld();
+  askForTheEnd(later);
+  list->userChoose(1);
+}
+
+// Runs `step` once, 10 ms from now, and again until it returns true.
+void onceReady(std::function<bool()> step) {
+  QTimer::singleShot(10, QCoreApplication::instance(), [step] {
+    if (!step()) onceReady(step);
+  });
+}
+
+void monitorSwitch() {
+  onceReady([] {
+    if (!frmMain->sButton1->Visible()) return false;
+    const bool marked = !modeIs("switchlater");
+    if (marked) {
+      // As a first poll whose keys did not end in normal mode leaves it.
+      unsigned char reply[ExchangeResultSize] = {};
+      TheDevice->SendControl(TheDevice->address, ControlParam, KeyMode, reply);
+      frmMain->SetSensorLeftNormal(true);
+    }
+    switchWhileEnding(frmMain->cbAddress, modeIs("switchlater") || modeIs("switchmidway"));
+    return true;
+  });
+}
+
+void wizardSwitch() {
+  onceReady([] {
+    if (WizardStep < 1) return false;
+    while (WizardStep < 5) frmMain->btNextStep->Click();
+    // The adjustment step's timer takes the sensor into adjustment mode.
+    onceReady([] {
+      const QString shown = frmMain->edStepUst->Text();
+      if (shown.isEmpty() || shown == QStringLiteral("0,0") || shown == QStringLiteral("0.0")) return false;
+      while (WizardStep > 1) frmMain->btBack->Click();
+      switchWhileEnding(frmMain->cbStepAddress, false);
+      return true;
+    });
+    return true;
+  });
+}
+
 void watchForTheQuestion(bool answerNo) {
   auto* watch = new QTimer(QCoreApplication::instance());
   watch->setInterval(10);
@@ -162,7 +259,16 @@ void watchForTheQuestion(bool answerNo) {
       intoStepFive();
       return;
     }
+    if (modeIs("wizardterm") || modeIs("wizardclose")) {
+      dialog->sButton1->Click();
+      wizardSwitch();
+      return;
+    }
     if (answerNo) dialog->sButton2->Click();
+    if (switchMode()) {
+      monitorSwitch();
+      return;
+    }
     if (modeIs("adjustment") || modeIs("threshold")) {
       intoSettingsSequence();
       return;
@@ -180,7 +286,7 @@ void drive() {
   platform::InstanceLock::setFolderOverride(QDir::currentPath());
   const char* mode = std::getenv("VELMORA_END_CHILD");
   if (mode == nullptr) return;
-  const bool answerNo = !modeIs("dialog") && !modeIs("step5");
+  const bool answerNo = !modeIs("dialog") && !modeIs("step5") && !modeIs("wizardterm") && !modeIs("wizardclose");
   closeOnSigusr1();
   if (modeIs("search") || modeIs("searchterm") || modeIs("searchexit"))
     QCoreApplication::instance()->installEventFilter(new CloseDuringSearch(QCoreApplication::instance()));

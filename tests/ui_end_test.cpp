@@ -364,3 +364,69 @@ TEST(ToolEnd, AnEndDuringTheSearchEndsTheToolAfterItWithoutAKey) {
     EXPECT_EQ(line.sensor(0)->mode, 0);
   }
 }
+
+// An end asked for while a number list switches sensors (SIGTERM, the
+// window manager's close) stops the switch where it is: no key goes, to the
+// sensor left or to the one chosen, and no first poll starts; the end
+// brings back the sensor the tool's keys left out of normal mode, as it
+// would without the switch. The child marks the log where the end was
+// asked for and where the loop ended (ui_end_child.cpp).
+TEST(ToolEnd, AnEndDuringASwitchOfSensorPressesNoKeyAndStillBringsTheMarkedSensorBack) {
+  struct Row {
+    const char* what;
+    const char* mode;
+    bool marked;  // the sensor in hand (1) was out of normal mode by the tool's key
+  };
+  const Row rows[] = {
+      {"SIGTERM as the monitor's list switches", "switchterm", true},
+      {"the close as the monitor's list switches", "switchclose", true},
+      {"SIGTERM in the monitor's switch, before the new sensor's poll", "switchlater", false},
+      {"SIGTERM while the monitor's switch brings the sensor left back", "switchmidway", true},
+      {"SIGTERM as the wizard's list switches", "wizardterm", true},
+      {"the close as the wizard's list switches", "wizardclose", true},
+  };
+  constexpr int kInHand = 1, kChosen = 2, kAskedMark = 30, kEndedMark = 31;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    // No sensor at 0, so the wizard opens on its choice of sensor, and none
+    // at the marks' numbers.
+    std::vector<sim::SensorConfig> sensors;
+    for (int n = 1; n < kAskedMark; ++n) sensors.push_back({.number = n, .model = 16});
+    sim::SimulatedLine line(sensors);
+    ToolProcess tool(row.mode, line);
+    ASSERT_TRUE(tool.started());
+    ASSERT_EQ(tool.answer(60s), "held");
+    const int status = tool.reap(20s);
+    ASSERT_NE(status, -1) << "the tool did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const auto frames = line.frames();
+    const auto isMark = [](const sim::ReceivedFrame& f, int number) {
+      return f.bytes.size() > 1 && f.bytes[0] == number && f.bytes[1] == CmdInfo;
+    };
+    const auto isKey = [](const sim::ReceivedFrame& f) {
+      return f.bytes.size() > 3 && f.bytes[1] == CmdControl && f.bytes[3] == KeyMode;
+    };
+    // The search asked those numbers too: the marks are the last requests
+    // to them.
+    std::size_t asked = frames.size(), ended = frames.size();
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      if (isMark(frames[i], kAskedMark)) asked = i;
+      if (isMark(frames[i], kEndedMark)) ended = i;
+    }
+    ASSERT_LT(asked, frames.size()) << "the end was not asked for";
+    ASSERT_LT(ended, frames.size()) << "the loop did not end";
+    ASSERT_LT(asked, ended);
+    for (std::size_t i = asked; i < ended; ++i)
+      EXPECT_FALSE(isKey(frames[i])) << "a mode key to " << int(frames[i].bytes[0]) << " after the end was asked for";
+    for (std::size_t i = asked; i < frames.size(); ++i)
+      EXPECT_FALSE(isKey(frames[i]) && frames[i].bytes[0] == kChosen) << "the chosen sensor got a mode key";
+    EXPECT_EQ(line.sensor(kChosen)->mode, 0);
+    EXPECT_EQ(line.sensor(kInHand)->mode, 0) << "the sensor left out of normal mode was not brought back";
+    if (row.marked) {
+      std::size_t keysAtEnd = 0;
+      for (std::size_t i = ended; i < frames.size(); ++i) keysAtEnd += isKey(frames[i]) ? 1 : 0;
+      EXPECT_GT(keysAtEnd, 0u) << "the end did not bring the sensor back itself";
+    }
+  }
+}

@@ -224,6 +224,14 @@ class TfrmMain : public TForm {
   // meanwhile, input aside, and tells whether the end was asked for (the
   // window's close, an end signal).
   bool EndAskedWhileHeld();
+  // For a sequence that holds the window, before it presses a mode key or
+  // starts a first poll: EndAskedWhileHeld, with what is given meanwhile
+  // held off the screen; when the end was asked for, the loop is ended and
+  // the sequence is to stop where it is. The end then brings back the
+  // sensor in hand and every one the number list left out of normal mode.
+  bool EndAskedDuringSequence();
+  // Whether the end was asked for and taken (an end signal, a kept close).
+  bool EndAsked() const;
 
   // Whether the sensor in hand may be out of normal mode by the tool's own
   // mode keys (the settings sequence's step screens, the wizard from its

@@ -248,10 +248,16 @@ void TfrmMain::cbAddressChange(TObject* /*Sender*/) {
   // so behind the installer's back: it goes back first, a key only after a
   // read, as the wizard's list does. One that does not say it is back does
   // not keep the installer from the others; its mark stays, for a switch
-  // back to it and for the end.
+  // back to it and for the end. Once the tool is asked to end (an end
+  // signal, the window's close), the switch presses no key and starts no
+  // poll: the end brings back the sensor in hand and every marked one
+  // itself, a key only after a read.
   const std::size_t left = TheDevice->address;
   if (SensorLeftNormal()) {
-    if (!ui::backToNormal() && left < leftBehind_.size()) leftBehind_.set(left);
+    const bool back = ui::backToNormal(false, 0, [this] { return EndAskedDuringSequence(); });
+    // The sensor stays in hand with its mark.
+    if (EndAsked()) return;
+    if (!back && left < leftBehind_.size()) leftBehind_.set(left);
     SetSensorLeftNormal(false);
   }
   forgetSensor(*this);
@@ -261,6 +267,7 @@ void TfrmMain::cbAddressChange(TObject* /*Sender*/) {
     leftBehind_.reset(chosen);
     SetSensorLeftNormal(true);
   }
+  if (EndAskedDuringSequence()) return;
   actOpros->Execute();
 }
 

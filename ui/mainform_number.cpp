@@ -104,13 +104,10 @@ bool changeNumber(int current, int wanted) {
 // one naming a model the tool does not know too: a refusal that a stray
 // byte caused costs one more confirm, a doubled number a trip to the
 // sensors. Only silence lets the change go ahead, and it also makes an
-// answer at the new number after a lost reply the sensor's own.
-bool somethingAnswersAt(int number) {
-  unsigned char reply[ExchangeResultSize] = {};
-  bool heard = false;
-  TheDevice->QueryInfo(static_cast<std::uint16_t>(number), reply, heard);
-  return heard;
-}
+// answer at the new number after a lost reply the sensor's own. A reply
+// that comes after the time-out counts as well: the exchange listens on a
+// little longer, which a change that cannot be taken back is worth.
+bool somethingAnswersAt(int number) { return TheDevice->AnythingAnswers(static_cast<std::uint16_t>(number)); }
 
 void openPrompt(const NumberChange& v) {
   // The start button is hidden while the prompt is open; opening it twice

@@ -368,7 +368,21 @@ bool TfrmMain::EndAskedWhileHeld() {
   // and are delivered in the next.
   for (int pass = 0; pass < 2; ++pass) QCoreApplication::processEvents();
   holdingClose_ = false;
-  return closeHeld_ || (Application != nullptr && Application->Terminated());
+  return EndAsked();
+}
+
+bool TfrmMain::EndAsked() const { return closeHeld_ || (Application != nullptr && Application->Terminated()); }
+
+bool TfrmMain::EndAskedDuringSequence() {
+  bool asked = false;
+  {
+    // A press or key given while the queue is handed over belongs to the
+    // sequence's time, as the rest of what was given while it ran.
+    const TApplication::Held held;
+    asked = EndAskedWhileHeld();
+  }
+  if (asked) platform::endLoopNow();
+  return asked;
 }
 
 void TfrmMain::edNumberChange(TObject* /*Sender*/) {
@@ -396,6 +410,9 @@ void TfrmMain::cbChange2Execute(TObject* /*Sender*/) {
 }
 
 void TfrmMain::actOprosExecute(TObject* /*Sender*/) {
+  // A tool that is ending starts no poll: its keys would only have to be
+  // undone by the end.
+  if (EndAsked()) return;
   VELMTARVEK1& device = *TheDevice;
   const std::uint16_t address = device.address;
 
@@ -482,7 +499,14 @@ void TfrmMain::actOprosExecute(TObject* /*Sender*/) {
   run.throughThreshold = true;
   run.turnWithoutMode = true;
   run.maxPresses = namesMode ? 4 * ui::kModeTries : 3;
+  // An end asked for meanwhile stops the turn before its next key.
+  run.stopBeforeKey = [this] { return EndAskedDuringSequence(); };
   const ui::ModeRunEnd end = ui::runModeKeys(run);
+  if (end == ui::ModeRunEnd::Stopped) {
+    // Wherever the keys so far left it, the end looks (it reads first).
+    SetSensorLeftNormal(true);
+    return;
+  }
   // A lost reply leaves the poll unfinished: it runs again once the sensor
   // answers (ShowDeviceInfo).
   firstPollPending_ = end == ui::ModeRunEnd::NoReply;

@@ -161,14 +161,18 @@ void modeKey() {
 }
 
 // Two mode keys with their pauses, the step's timer off meanwhile; the
-// next tick tells whether the sensor reached the wanted mode.
+// next tick tells whether the sensor reached the wanted mode. A tool asked
+// to end meanwhile presses no more: the sensor is marked from the
+// adjustment step on, and the end brings it back.
 void modeSwitch(TfrmMain& m, TTimer* timer, const QString& text) {
+  if (m.EndAsked()) return;
   timer->SetEnabled(false);
   modeKey();
   setStepStatus(m, text);
   centreStatus(m);
   m.Repaint();
   TThread::Sleep(ui::timing().modeKeyPauseMs);
+  if (m.EndAskedDuringSequence()) return;
   modeKey();
   TThread::Sleep(ui::timing().modeKeyPauseMs);
   timer->SetEnabled(true);
@@ -314,8 +318,10 @@ void moveTo(TfrmMain& m, int from, int to) {
 // success only when the sensor reports normal mode; otherwise the wizard
 // stays on the threshold step. Returns whether it finished.
 bool finish(TfrmMain& m) {
-  // The threshold step holds the sensor in threshold mode.
-  if (!ui::backToNormal(true)) {
+  // The threshold step holds the sensor in threshold mode. A tool asked to
+  // end meanwhile presses no more: the end brings the sensor back.
+  if (!ui::backToNormal(true, 0, [&m] { return m.EndAskedDuringSequence(); })) {
+    if (m.EndAsked()) return false;
     m.Timer_Tres->SetEnabled(true);
     showNotBackToNormal(m);
     return false;
@@ -443,7 +449,10 @@ void TfrmMain::cbStepAddressChange(TObject* /*Sender*/) {
   if (cbStepAddress->ItemIndex() < 0) return;
   clearFinishNotice(*this);
   if (SensorLeftNormal()) {
-    if (!ui::backToNormal()) {
+    // Once the tool is asked to end, no key goes: the sensor stays in hand
+    // with its mark, and the end brings it back.
+    if (!ui::backToNormal(false, 0, [this] { return EndAskedDuringSequence(); })) {
+      if (EndAsked()) return;
       // The sensor stays the one in hand, and the list says so.
       const int held = TheDevice->address;
       for (int i = 0; i < cbStepAddress->Items().Count(); ++i)
@@ -453,6 +462,7 @@ void TfrmMain::cbStepAddressChange(TObject* /*Sender*/) {
     }
     SetSensorLeftNormal(false);
   }
+  if (EndAsked()) return;
   SwitchSensor(cbStepAddress, cbAddress);
 }
 

@@ -5,6 +5,8 @@
 #include "platform/vcl_thread.h"
 #include "ui/timing.h"
 
+#include <utility>
+
 namespace ui {
 
 namespace {
@@ -60,6 +62,7 @@ ModeRunEnd runModeKeys(const ModeRun& run) {
     // window for ever.
     if (presses == run.maxPresses || stepPresses == kModeTries) return ModeRunEnd::OutOfPresses;
     if (until && until->expired()) return ModeRunEnd::NoReply;
+    if (run.stopBeforeKey && run.stopBeforeKey()) return ModeRunEnd::Stopped;
     pressModeKey(run.throughThreshold);
     ++presses;
     ++stepPresses;
@@ -76,8 +79,9 @@ ModeRunEnd runModeKeys(const ModeRun& run) {
   }
 }
 
-bool backToNormal(bool pressFirst, int withinMs) {
+bool backToNormal(bool pressFirst, int withinMs, std::function<bool()> stopBeforeKey) {
   ModeRun run;
+  run.stopBeforeKey = std::move(stopBeforeKey);
   if (pressFirst) run.startBits = kOutOfNormal;
   run.pauseMs = timing().modeKeyPauseMs;
   run.withinMs = withinMs;

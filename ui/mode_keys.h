@@ -9,6 +9,7 @@
 // does not mean the key was lost, a key pressed blind may take the sensor
 // out of normal mode again, and a read that names no mode tells no way.
 
+#include <functional>
 #include <optional>
 
 #include "link/device.h"
@@ -47,6 +48,10 @@ struct ModeRun {
   // since the run began (the run then ends as NoReply), for a run that
   // must not hold up what waits for it.
   int withinMs = 0;
+  // Asked before each key: when it says so, the run ends there without the
+  // key (Stopped). For a sequence that must press nothing once the tool is
+  // ending.
+  std::function<bool()> stopBeforeKey;
 };
 inline constexpr int kOutOfNormal = -1;
 
@@ -55,6 +60,7 @@ enum class ModeRunEnd {
   NoReply,      // no try of a read was answered
   OutOfPresses, // the presses ran out, each read answered
   NoMode,       // a read was answered but named no mode: no key after it
+  Stopped,      // stopBeforeKey said so before a key
 };
 
 ModeRunEnd runModeKeys(const ModeRun& run);
@@ -62,7 +68,7 @@ ModeRunEnd runModeKeys(const ModeRun& run);
 // Brings the sensor in hand back to normal mode, the mode key's pause after
 // each press, and tells whether a read says it is there. `pressFirst`: the
 // sensor is known to be out of normal mode, so the first key needs no read
-// before it. `withinMs` as in ModeRun.
-bool backToNormal(bool pressFirst = false, int withinMs = 0);
+// before it. `withinMs` and `stopBeforeKey` as in ModeRun.
+bool backToNormal(bool pressFirst = false, int withinMs = 0, std::function<bool()> stopBeforeKey = {});
 
 }  // namespace ui
